@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// The program's bitmap resources, found by name. A resource is a bare
+// device-independent bitmap (information header, colour table, pixels) stored
+// as :/bitmaps/NAME.dib. A name without a resource gives a null image.
+QImage LoadBitmap(const QString &name);
+
+// The stored bytes of a bitmap resource; empty when there is none.
+QByteArray BitmapResource(const QString &name);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+// The plain message box: the application's title as caption, the text, one OK
+// button, modal. Tests replace the box by a handler that records the call.
+enum class TMessageKind { Plain, Error };
+
+using TMessageBoxHandler = std::function<void(TMessageKind kind, const QString &caption, const QString &text)>;
+
+void ShowMessageBox(const QString &text, TMessageKind kind = TMessageKind::Plain);
+void SetMessageBoxHandler(TMessageBoxHandler handler);
+
+// The default exception handler: shows the exception's message in an error box,
+// after which the program goes on.
+void HandleException(const std::exception &e);
+void HandleUnknownException();
+
+// Runs a handler behind the default exception handler, so that no exception
+// ever unwinds through the event loop. Every slot, event and callback that
+// reaches the form's or a component's handlers goes through here.
+template <typename F>
+void Guarded(F &&handler) noexcept
+{
+    try {
+        std::forward<F>(handler)();
+    } catch (const std::exception &e) {
+        HandleException(e);
+    } catch (...) {
+        HandleUnknownException();
+    }
+}

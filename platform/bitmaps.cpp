@@ -41,3 +41,18 @@ QImage LoadBitmap(const QString &name)
         return {};
     return QImage::fromData(withFileHeader(dib), "BMP");
 }
+
+QPixmap MaskedByCornerColour(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = argb.pixel(0, argb.height() - 1);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    return QPixmap::fromImage(argb);
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 // The program's bitmap resources, found by name. A resource is a bare
@@ -11,3 +12,7 @@ QImage LoadBitmap(const QString &name);
 
 // The stored bytes of a bitmap resource; empty when there is none.
 QByteArray BitmapResource(const QString &name);
+
+// A small picture whose background is the colour of its bottom-left pixel, as
+// button glyphs and icons are drawn, with that colour made transparent.
+QPixmap MaskedByCornerColour(const QImage &image);

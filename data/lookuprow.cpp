@@ -1,0 +1,27 @@
+#include "data/lookuprow.h"
+
+namespace LookupRow {
+
+int FlagNumber(QStringView row)
+{
+    const QStringView field = row.left(NumberWidth);
+    int i = 0;
+    while (i < field.size() && field[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == u'+' || field[i] == u'-')) {
+        negative = field[i] == u'-';
+        ++i;
+    }
+    if (i == field.size())
+        return 0;
+    int value = 0;
+    for (; i < field.size(); ++i) {
+        if (field[i] < u'0' || field[i] > u'9')
+            return 0;
+        value = value * 10 + (field[i].unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace LookupRow

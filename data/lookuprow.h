@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+
+// A lookup row is fixed-column text: the flag number right-aligned in columns
+// 1-3, the code left-aligned in columns 4-8, the name from column 9 on.
+namespace LookupRow {
+
+inline constexpr int NumberWidth = 3;
+inline constexpr int CodeColumn = 4;
+inline constexpr int NameColumn = 9;
+
+// The number field read as a whole decimal number: leading blanks skipped, an
+// optional sign, digits, nothing after them. Anything else reads as 0.
+int FlagNumber(QStringView row);
+
+} // namespace LookupRow

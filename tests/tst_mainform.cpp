@@ -1,0 +1,246 @@
+// The main window as stored: its title, layout, the resize rule of the search
+// box, the About box, and how the list rows are drawn.
+#include "formfixture.h"
+
+#include "platform/exceptions.h"
+#include "platform/messagebox.h"
+#include "platform/syscolors.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+QRect boundsInForm(QWidget *form, QWidget *w)
+{
+    return QRect(w->mapTo(form, QPoint(0, 0)), w->size());
+}
+
+// The image of one row of a list, as the list draws it.
+QImage renderedRow(TListBox *listBox, int row)
+{
+    listBox->scrollTo(listBox->model()->index(row, 0));
+    const QRect rect = listBox->visualRect(listBox->model()->index(row, 0));
+    return listBox->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The leftmost column of the image holding a pixel that differs from `background`.
+int firstInkColumn(const QImage &image, QColor background, int fromX = 0)
+{
+    for (int x = fromX; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) != background)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+class tst_mainform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsWithTitleAndDomainPage();
+    void storedLayoutAtStoredSize_data();
+    void storedLayoutAtStoredSize();
+    void resizeKeepsSearchBoxFitted_data();
+    void resizeKeepsSearchBoxFitted();
+    void pagesInOrderWithCaptions();
+    void aboutBoxNamesProgramLicenceAndHomePage();
+    void handlerExceptionShowsMessageAndGoesOn();
+    void rowTextStartsAt36WithoutPicture_data();
+    void rowTextStartsAt36WithoutPicture();
+    void selectedRowIsHighlightedOverFullWidth();
+
+private:
+    std::unique_ptr<TfrmMain> form;
+};
+
+void tst_mainform::init()
+{
+    form = shownForm();
+}
+
+void tst_mainform::cleanup()
+{
+    SetMessageBoxHandler(nullptr);
+    form.reset();
+}
+
+void tst_mainform::startsWithTitleAndDomainPage()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Quillon v1.8"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quillon v1.8"));
+    QCOMPARE(form->pcMode->currentWidget(), form->tsDomain);
+    QCOMPARE(form->lblDescription->text(), QStringLiteral(" Domains"));
+    QVERIFY(form->edCode->isVisible());
+    QVERIFY(form->edName->isVisible());
+    QVERIFY(!form->edHost->isVisible());
+    QVERIFY(!form->btnWhoIs->isVisible());
+    QVERIFY(!form->btnWhoIs->isEnabled());
+    QCOMPARE(form->lbDomain->Count(), 268);
+    QCOMPARE(form->lbDomain->ItemIndex(), -1);
+    QCOMPARE(form->gbSearch->title(), QStringLiteral(" Search "));
+    QCOMPARE(form->lblCode->buddy(), form->edCode);
+    QCOMPARE(form->lblWhoIs->buddy(), form->edHost);
+}
+
+void tst_mainform::storedLayoutAtStoredSize_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QRect>("bounds"); // in the form's client coordinates
+    QTest::newRow("gbSearch") << "gbSearch" << QRect(0, 0, 549, 52);
+    QTest::newRow("rnLogo") << "rnLogo" << QRect(0, 52, 549, 20);
+    QTest::newRow("PXOutlookbar") << "PXOutlookbar" << QRect(0, 72, 100, 267);
+    QTest::newRow("pnlData") << "pnlData" << QRect(103, 72, 446, 267);
+    QTest::newRow("lblDescription") << "lblDescription" << QRect(103, 72, 446, 20);
+    QTest::newRow("pcMode") << "pcMode" << QRect(103, 92, 446, 247);
+    QTest::newRow("lblCode") << "lblCode" << QRect(32, 24, 49, 13);
+    QTest::newRow("edCode") << "edCode" << QRect(88, 20, 57, 21);
+    QTest::newRow("lblName") << "lblName" << QRect(152, 24, 57, 13);
+    QTest::newRow("edName") << "edName" << QRect(216, 20, 313, 21);
+    QTest::newRow("btnAbout") << "btnAbout" << QRect(8, 21, 20, 20);
+    QTest::newRow("lblWhoIs") << "lblWhoIs" << QRect(32, 24, 49, 13);
+    QTest::newRow("edHost") << "edHost" << QRect(88, 20, 419, 21);
+    QTest::newRow("btnWhoIs") << "btnWhoIs" << QRect(508, 20, 21, 21);
+}
+
+void tst_mainform::storedLayoutAtStoredSize()
+{
+    QFETCH(QString, component);
+    QFETCH(QRect, bounds);
+    QCOMPARE(form->size(), QSize(549, 339));
+    auto *widget = form->findChild<QWidget *>(component);
+    QVERIFY(widget);
+    QCOMPARE(boundsInForm(form.get(), widget), bounds);
+    QCOMPARE(form->Splitter->handleWidth(), 3);
+}
+
+void tst_mainform::resizeKeepsSearchBoxFitted_data()
+{
+    QTest::addColumn<int>("clientWidth");
+    QTest::addColumn<int>("nameWidth");
+    QTest::addColumn<int>("buttonLeft");
+    QTest::addColumn<int>("hostWidth");
+    QTest::newRow("stored width") << 549 << 313 << 508 << 419;
+    QTest::newRow("100 wider") << 649 << 413 << 608 << 519;
+    QTest::newRow("narrower than the margins") << 120 << 0 << 79 << 0;
+}
+
+void tst_mainform::resizeKeepsSearchBoxFitted()
+{
+    QFETCH(int, clientWidth);
+    QFETCH(int, nameWidth);
+    QFETCH(int, buttonLeft);
+    QFETCH(int, hostWidth);
+    form->resize(clientWidth, 339);
+    QTRY_COMPARE(form->width(), clientWidth);
+    QCOMPARE(form->edName->width(), nameWidth);
+    QCOMPARE(form->btnWhoIs->x(), buttonLeft);
+    QCOMPARE(form->edHost->width(), hostWidth);
+    // What does not follow the window stays put.
+    QCOMPARE(form->edCode->geometry(), QRect(88, 20, 57, 21));
+    QCOMPARE(form->edName->x(), 216);
+    QCOMPARE(form->edHost->x(), 88);
+    QCOMPARE(form->btnAbout->geometry(), QRect(8, 21, 20, 20));
+    QCOMPARE(form->lblName->geometry(), QRect(152, 24, 57, 13));
+}
+
+void tst_mainform::pagesInOrderWithCaptions()
+{
+    const QStringList captions = {"Domains", "Who Is", "US States", "Canada States", "Russia", "Ukraine",
+                                  "Australia", "South Africa", "Brazil States", "Mexico States", "Italy",
+                                  "Germany states", "Switzerland cantons", "England counties and regions",
+                                  "France", "Spain provinces", "China: provinces, regions and municipalities"};
+    QCOMPARE(form->pcMode->count(), 17);
+    for (int page = 0; page < captions.size(); ++page)
+        QCOMPARE(form->PageCaption(page), captions[page]);
+    QCOMPARE(TfrmMain::PageListBox(form->tsWhoIs), nullptr);
+    QCOMPARE(TfrmMain::PageListBox(form->tsRussiaStates), form->lbRussiaStates);
+    QCOMPARE(TfrmMain::PageListBox(form->tsBrazilStates), form->lbBrazilStates);
+    QCOMPARE(TfrmMain::PageListBox(form->tsChina), form->lbChina);
+    QCOMPARE(form->lblAustralia->parentWidget(), form->tsAustralia);
+    QCOMPARE(form->lblAustralia->height(), 20);
+    QVERIFY(form->memoWhoIs->isReadOnly());
+}
+
+void tst_mainform::aboutBoxNamesProgramLicenceAndHomePage()
+{
+    QStringList shown;
+    SetMessageBoxHandler([&](TMessageKind, const QString &caption, const QString &text) {
+        shown << caption << text;
+    });
+    QTest::mouseClick(form->btnAbout, Qt::LeftButton);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], QStringLiteral("Quillon v1.8"));
+    const QStringList lines = shown[1].split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("Quillon v1.8"));
+    QCOMPARE(lines.at(1), QStringLiteral("The Quillon developers"));
+    QVERIFY(shown[1].contains(QStringLiteral("MIT License")));
+    QVERIFY(shown[1].contains(QStringLiteral("https://quillon.example.org/")));
+}
+
+void tst_mainform::handlerExceptionShowsMessageAndGoesOn()
+{
+    QString message;
+    SetMessageBoxHandler([&](TMessageKind kind, const QString &, const QString &text) {
+        QCOMPARE(kind, TMessageKind::Error);
+        message = text;
+    });
+    Guarded([] { throw Exception(QStringLiteral("Socket error: refused")); });
+    QCOMPARE(message, QStringLiteral("Socket error: refused"));
+    QTest::keyClicks(form->edCode, "GB");
+    QCOMPARE(selectedRow(form->lbDomain), QStringLiteral("  1GB   United Kingdom"));
+}
+
+void tst_mainform::rowTextStartsAt36WithoutPicture_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("row");
+    QTest::newRow("domain row without flag number") << 0 << 1;
+    QTest::newRow("US row with no code") << 2 << 2;
+    QTest::newRow("Italy name-only row") << 10 << 0;
+}
+
+void tst_mainform::rowTextStartsAt36WithoutPicture()
+{
+    QFETCH(int, page);
+    QFETCH(int, row);
+    showPage(*form, page);
+    TListBox *listBox = listOnShow(*form);
+    const QImage image = renderedRow(listBox, row);
+    QCOMPARE(image.height(), 20);
+    const QColor background = SysColor::InfoBk();
+    QCOMPARE(image.pixelColor(0, 0), background);
+    // The text from the code field on starts at 36; blanks before a name take their width.
+    const QString text = listBox->Items().at(row).mid(3);
+    const int blanks = int(text.size() - text.trimmed().size());
+    const int textLeft = 36 + QFontMetrics(listBox->font()).horizontalAdvance(QString(blanks, u' '));
+    const int ink = firstInkColumn(image, background);
+    QVERIFY2(ink >= textLeft && ink <= textLeft + 2, qPrintable(QString::number(ink)));
+}
+
+void tst_mainform::selectedRowIsHighlightedOverFullWidth()
+{
+    form->lbDomain->SetItemIndex(1);
+    const QImage image = renderedRow(form->lbDomain, 1);
+    const QColor highlight = SysColor::Highlight();
+    QCOMPARE(image.pixelColor(1, 10), highlight);
+    QCOMPARE(image.pixelColor(33, 19), highlight);
+    QCOMPARE(image.pixelColor(image.width() - 2, 10), highlight);
+    const int ink = firstInkColumn(image, highlight);
+    QVERIFY2(ink >= 36 && ink <= 38, qPrintable(QString::number(ink)));
+
+    const QImage unselected = renderedRow(form->lbDomain, 2);
+    QCOMPARE(unselected.pixelColor(unselected.width() - 2, 10), SysColor::InfoBk());
+}
+
+QTEST_MAIN(tst_mainform)
+#include "tst_mainform.moc"

@@ -7,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
     RegisterFontSubstitutes();
     TfrmMain frmMain;
     frmMain.show();

@@ -255,26 +255,28 @@ void tst_runtext::ticksRunPassesAndRepeats()
     rt.SetActive(true);
     rt.Frames.clear();
 
+    const bool lowers = change.startsWith(QLatin1String("steps "));
+    const int lowered = lowers ? change.mid(6).toInt() : steps;
     int switchedOff = 0;
     for (int tick = 1; tick <= ticks; ++tick) {
         rt.TimerTick();
         if (!rt.Active() && !switchedOff)
             switchedOff = tick;
-        if (tick == changeAfter) {
-            if (change == QLatin1String("restart")) {
-                rt.SetActive(false);
-                QCOMPARE(rt.StepCount(), 0);
-                QCOMPARE(rt.RepeatCount(), 0);
-                rt.SetActive(true);
-            } else {
-                rt.SetSteps(change.section(QLatin1Char(' '), 1).toInt());
-            }
+        if (tick != changeAfter)
+            continue;
+        if (lowers) {
+            rt.SetSteps(lowered);
+        } else {
+            rt.SetActive(false);
+            QCOMPARE(rt.StepCount(), 0);
+            QCOMPARE(rt.RepeatCount(), 0);
+            rt.SetActive(true);
         }
     }
     QCOMPARE(rt.Frames, frames);
     QCOMPARE(switchedOff, offAt);
     QCOMPARE(rt.findChild<QTimer *>()->isActive(), offAt == 0);
-    QCOMPARE(rt.Steps(), change.startsWith(QLatin1String("steps")) ? change.section(QLatin1Char(' '), 1).toInt() : steps);
+    QCOMPARE(rt.Steps(), lowered); // kept as written, even below 1
     if (offAt) {
         QCOMPARE(rt.StepCount(), 0);
         QCOMPARE(rt.RepeatCount(), 0);

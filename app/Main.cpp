@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/ProgramInfo.h"
+#include "components/RunText.h"
 #include "data/domains.h"
 #include "data/flagcatalogue.h"
 #include "data/lookuprow.h"
@@ -112,9 +113,7 @@ void TfrmMain::CreateComponents()
 
     CreateSearchBox();
 
-    rnLogo = new QWidget(this);
-    rnLogo->setObjectName(QStringLiteral("rnLogo"));
-    rnLogo->setFixedHeight(20);
+    CreateLogoStrip();
 
     PXOutlookbar = new QWidget(this);
     PXOutlookbar->setObjectName(QStringLiteral("PXOutlookbar"));
@@ -196,6 +195,34 @@ void TfrmMain::CreateSearchBox()
     btnWhoIs->setVisible(false);
     btnWhoIs->setAutoDefault(false);
     btnWhoIs->setDefault(false);
+}
+
+void TfrmMain::CreateLogoStrip()
+{
+    rnLogo = new TRunningText(this);
+    rnLogo->setObjectName(QStringLiteral("rnLogo"));
+    rnLogo->setFixedHeight(20);
+    rnLogo->SetActive(false);
+    rnLogo->SetDirect(diRightToLeft);
+    rnLogo->SetStyleLabel(slNormal);
+    rnLogo->SetNumRepeat(0);
+    rnLogo->SetContinuous(true);
+    rnLogo->SetSteps(100);
+    rnLogo->SetSpeed(200);
+    rnLogo->SetLayout(tlCenter);
+    rnLogo->SetAlignment(taLeftJustify);
+    rnLogo->SetFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
+    rnLogo->SetFontColor(clTeal);
+    rnLogo->setCursor(Qt::PointingHandCursor);
+    rnLogo->SetCaption(CopyrightLine());
+    rnLogo->setToolTip(QString::fromLatin1(ProgramInfo::HomePage));
+}
+
+QString TfrmMain::CopyrightLine()
+{
+    return QStringLiteral("%1 - Copyright (c) %2 %3 - %4")
+        .arg(QString::fromLatin1(ProgramInfo::Title), QString::fromLatin1(ProgramInfo::Years),
+             QString::fromLatin1(ProgramInfo::Author), QString::fromLatin1(ProgramInfo::HomePage));
 }
 
 void TfrmMain::CreateDataPanel()
@@ -308,6 +335,7 @@ void TfrmMain::ConnectHandlers()
     connect(edName, &QLineEdit::textChanged, this, [this] { Guarded([this] { edNameChange(edName); }); });
     connect(edHost, &QLineEdit::textChanged, this, [this] { Guarded([this] { edHostChange(edHost); }); });
     connect(btnAbout, &QToolButton::clicked, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
+    rnLogo->OnClick = [this](QObject *) { lblLogoClick(rnLogo); };
     connect(btnWhoIs, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(btnWhoIs); }); });
 }
 

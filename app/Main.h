@@ -15,6 +15,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class TImageList;
+class TRunningText;
 
 // The main window: the search box, the copyright strip, the navigation bar and
 // the pages with the lookup lists and the WhoIs page.
@@ -35,7 +36,7 @@ public:
     QLabel *lblWhoIs;
     QLineEdit *edHost;
     QPushButton *btnWhoIs;
-    QWidget *rnLogo;
+    TRunningText *rnLogo;
     QWidget *PXOutlookbar;
     std::unique_ptr<TImageList> ImageList;
     QSplitter *Splitter;
@@ -99,6 +100,7 @@ public:
     // otherwise its second; nullptr on the WhoIs page.
     static TListBox *PageListBox(QWidget *page);
     static QString AboutText();
+    static QString CopyrightLine();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -107,6 +109,7 @@ protected:
 private:
     void CreateComponents();
     void CreateSearchBox();
+    void CreateLogoStrip();
     void CreateDataPanel();
     QWidget *AddPage(const char *pageName, const char *listName, const char *caption, TListBox **listBox,
                      const char *const *rows, int count, QLabel **creditLabel = nullptr,

@@ -5,6 +5,9 @@
 #include "platform/exceptions.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
+#include "components/RunText.h"
+
+#include <QDesktopServices>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +41,18 @@ int firstInkColumn(const QImage &image, QColor background, int fromX = 0)
     return -1;
 }
 
+// Catches what the program asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
 } // namespace
 
 class tst_mainform : public QObject
@@ -55,6 +70,7 @@ private slots:
     void pagesInOrderWithCaptions();
     void aboutBoxNamesProgramLicenceAndHomePage();
     void handlerExceptionShowsMessageAndGoesOn();
+    void logoStripShowsCopyrightAndOpensHomePage();
     void rowTextStartsAt36WithoutPicture_data();
     void rowTextStartsAt36WithoutPicture();
     void selectedRowIsHighlightedOverFullWidth();
@@ -198,6 +214,46 @@ void tst_mainform::handlerExceptionShowsMessageAndGoesOn()
     QCOMPARE(message, QStringLiteral("Socket error: refused"));
     QTest::keyClicks(form->edCode, "GB");
     QCOMPARE(selectedRow(form->lbDomain), QStringLiteral("  1GB   United Kingdom"));
+}
+
+void tst_mainform::logoStripShowsCopyrightAndOpensHomePage()
+{
+    TRunningText *strip = form->rnLogo;
+    QVERIFY(!strip->Active());
+    QCOMPARE(strip->Direct(), diRightToLeft);
+    QCOMPARE(strip->Steps(), 100);
+    QCOMPARE(strip->Speed(), 200);
+    QVERIFY(strip->Continuous());
+    QCOMPARE(strip->Layout(), tlCenter);
+    QCOMPARE(strip->Alignment(), taLeftJustify);
+    QCOMPARE(strip->FontColor(), clTeal);
+    QCOMPARE(strip->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(strip->Caption().contains(QStringLiteral("The Quillon developers")));
+    QVERIFY(strip->Caption().contains(QStringLiteral("https://quillon.example.org/")));
+
+    // The standing text is teal, from the left edge, in the strip's middle rows.
+    const QImage image = strip->grab().toImage();
+    int inkLeft = image.width(), inkTop = image.height(), inkBottom = -1;
+    bool teal = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != strip->Color()) {
+                inkLeft = qMin(inkLeft, x);
+                inkTop = qMin(inkTop, y);
+                inkBottom = qMax(inkBottom, y);
+                teal = teal || image.pixelColor(x, y) == clTeal;
+            }
+    QVERIFY(teal);
+    QVERIFY2(inkLeft < 4, qPrintable(QString::number(inkLeft)));
+    QVERIFY(inkTop >= 2 && inkBottom <= 17);
+    QVERIFY(qAbs((inkTop + inkBottom) - 19) <= 4);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(400, 10));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://quillon.example.org/"))});
+    QCOMPARE(form->pcMode->currentWidget(), form->tsDomain);
 }
 
 void tst_mainform::rowTextStartsAt36WithoutPicture_data()

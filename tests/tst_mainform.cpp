@@ -2,6 +2,7 @@
 // box, the About box, and how the list rows are drawn.
 #include "formfixture.h"
 
+#include "platform/bitmaps.h"
 #include "platform/exceptions.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
@@ -74,6 +75,8 @@ private slots:
     void rowTextStartsAt36WithoutPicture_data();
     void rowTextStartsAt36WithoutPicture();
     void selectedRowIsHighlightedOverFullWidth();
+    void rowWithPictureDrawsItThenText_data();
+    void rowWithPictureDrawsItThenText();
 
 private:
     std::unique_ptr<TfrmMain> form;
@@ -296,6 +299,50 @@ void tst_mainform::selectedRowIsHighlightedOverFullWidth()
 
     const QImage unselected = renderedRow(form->lbDomain, 2);
     QCOMPARE(unselected.pixelColor(unselected.width() - 2, 10), SysColor::InfoBk());
+}
+
+void tst_mainform::rowWithPictureDrawsItThenText_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("domain flag by number") << 0 << " 22AD   Andorra" << "ANDORRA";
+    QTest::newRow("shared flag number") << 0 << "134MM   Myanmar" << "MYANMAR";
+    QTest::newRow("US state by number") << 2 << "202AL   Alabama" << "USALABAMA";
+    QTest::newRow("Washington DC") << 2 << "255WA   Washington DC" << "USWASHINGTONDC";
+    QTest::newRow("Brazil region by code") << 8 << "   AC   Acre" << "BRAZ_AC";
+    QTest::newRow("Australia region trimmed") << 6 << "   NT   Northern Territory" << "AUS_NT";
+    QTest::newRow("Australia three-letter code") << 6 << "   ACT  Australian Capital Territory" << "AUS_ACT";
+    QTest::newRow("Canada two-letter code") << 3 << "   BI   British Columbia" << "CAN_BI";
+    QTest::newRow("Canada three-letter code") << 3 << "   ALB  Alberta" << "CAN_ALB";
+}
+
+void tst_mainform::rowWithPictureDrawsItThenText()
+{
+    QFETCH(int, page);
+    QFETCH(QString, row);
+    QFETCH(QString, picture);
+    showPage(*form, page);
+    TListBox *listBox = listOnShow(*form);
+    const int index = int(listBox->Items().indexOf(row));
+    QVERIFY(index >= 0);
+    const QImage image = renderedRow(listBox, index);
+    const QImage flag = LoadBitmap(picture).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(flag.size(), QSize(30, 18));
+
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 30; ++x)
+            QCOMPARE(image.pixelColor(2 + x, y), flag.pixelColor(x, y));
+    const QColor background = SysColor::InfoBk();
+    for (int y = 0; y < 20; ++y) {
+        QCOMPARE(image.pixelColor(0, y), background);
+        QCOMPARE(image.pixelColor(1, y), background);
+        for (int x = 32; x < 36; ++x)
+            QCOMPARE(image.pixelColor(x, y), background);
+    }
+    QCOMPARE(image.pixelColor(10, 18), background);
+    const int ink = firstInkColumn(image, background, 32);
+    QVERIFY2(ink >= 36 && ink <= 38, qPrintable(QString::number(ink)));
 }
 
 QTEST_MAIN(tst_mainform)

@@ -1,14 +1,12 @@
 #include "app/Main.h"
-
-#include "platform/fonts.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
-    RegisterFontSubstitutes();
+    PrepareApplication();
     TfrmMain frmMain;
     frmMain.show();
     return application.exec();

@@ -1,7 +1,7 @@
 // One keystroke of each search on the domain list (text change to selection),
 // and painting the visible rows of the domain page.
 #include "app/Main.h"
-#include "platform/fonts.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,7 +13,7 @@ namespace {
 TfrmMain &form()
 {
     static TfrmMain *instance = [] {
-        RegisterFontSubstitutes();
+        PrepareApplication();
         auto *f = new TfrmMain;
         f->show();
         QApplication::processEvents();

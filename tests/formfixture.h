@@ -2,7 +2,7 @@
 
 // Shared set-up for the tests that drive the real main window.
 #include "app/Main.h"
-#include "platform/fonts.h"
+#include "app/Startup.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -12,7 +12,7 @@
 
 inline std::unique_ptr<TfrmMain> shownForm()
 {
-    static const bool fontsRegistered = (RegisterFontSubstitutes(), true);
+    static const bool fontsRegistered = (PrepareApplication(), true);
     Q_UNUSED(fontsRegistered);
     auto form = std::make_unique<TfrmMain>();
     form->show();

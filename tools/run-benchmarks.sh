@@ -10,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)
 
 echo "== start-up and peak memory against a one-window Qt program"
 "$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_firstpaint" 30
+echo "== start-up and peak memory against a one-window Qt program showing one line of text"
+"$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_text_firstpaint" 30
 for b in "$build"/bench/bench_*; do
     [ -x "$b" ] || continue
     echo "== $(basename "$b")"

@@ -2,7 +2,7 @@
 // for looking at the window while working on it.
 //   QT_QPA_PLATFORM=offscreen quillon-screenshot out.png [page]
 #include "app/Main.h"
-#include "platform/fonts.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "usage: quillon-screenshot OUT.png [PAGE]\n";
         return 2;
     }
-    RegisterFontSubstitutes();
+    PrepareApplication();
     TfrmMain form;
     form.show();
     if (argc > 2) {

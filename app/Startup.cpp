@@ -1,0 +1,12 @@
+#include "app/Startup.h"
+
+#include "platform/fonts.h"
+
+#include <QApplication>
+
+void PrepareApplication()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
+    RegisterFontSubstitutes();
+    QApplication::setFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
+}

@@ -119,6 +119,7 @@ private slots:
     void keepConnectionReusesConnection();
     void settingsRefusedWhileConnected();
     void socketWithoutAddress();
+    void nonBlockingModeNeedsEventLoop();
 };
 
 void tst_pxinbase::isIPAddress_data()
@@ -511,6 +512,37 @@ void tst_pxinbase::socketWithoutAddress()
     char buffer[4];
     QCOMPARE(socket.SendBuf("x", 1), 0);
     QCOMPARE(socket.ReceiveBuf(buffer, 4), 0);
+}
+
+// In non-blocking mode the open returns before the connection exists, so
+// Execute has nothing to send on; the rest comes from the event loop.
+void tst_pxinbase::nonBlockingModeNeedsEventLoop()
+{
+    TLoopbackServer server({TServerStep::Write("hello"), TServerStep::Finish()});
+    TRecordingClient client;
+    client.ExpectServer(server);
+    client.SetClientType(ctNonBlocking);
+    QByteArray received;
+    int writable = 0;
+    client.OnSendTextToSocket = [&](QObject *, TClientSocket *) { ++writable; };
+    client.OnReceiveTextFromSocket = [&](QObject *, TClientSocket *socket) {
+        char buffer[16];
+        const int n = socket->ReceiveBuf(buffer, sizeof buffer);
+        if (n > 0)
+            received.append(buffer, n);
+    };
+
+    const QByteArray reply = client.Execute();
+    QCOMPARE(reply, QByteArray("No answer from server!"));
+    QCOMPARE(client.Connected(), false);
+    QVERIFY(client.Socket()->Active());
+
+    QTRY_COMPARE(received, QByteArray("hello"));
+    QCOMPARE(writable, 1);
+    QTRY_COMPARE(client.Socket()->Active(), false); // the server's close
+    QCOMPARE(client.Connected(), false);
+    QCOMPARE(client.Log.mid(1), (QStringList{"OnLookup", "OnConnecting", "GetRequest", "AfterExecute",
+                                             "OnConnect", "OnDisconnect"}));
 }
 
 QTEST_MAIN(tst_pxinbase)

@@ -174,7 +174,8 @@ void TClientSocket::DoOpen()
 
     int lastError = 0;
     bool timedOut = false;
-    const int handle = ConnectAny(list, lastError, timedOut);
+    bool pending = false;
+    const int handle = ConnectAny(list, lastError, timedOut, pending);
     ::freeaddrinfo(list);
 
     if (handle < 0) {
@@ -191,18 +192,15 @@ void TClientSocket::DoOpen()
     }
 
     FHandle = handle;
-    if (FClientType == ctBlocking) {
+    if (!pending)
         ConnectionMade();
-        return;
-    }
-    if (FConnected)
-        ConnectionMade();
-    StartNotifiers();
+    if (FClientType == ctNonBlocking && Active())
+        StartNotifiers();
 }
 
 // Tries every address in turn, each with its own time limit. In non-blocking
-// mode only the first address is tried and the connect may still be running.
-int TClientSocket::ConnectAny(addrinfo *List, int &LastError, bool &TimedOut)
+// mode the first connect that is under way is left Pending for the event loop.
+int TClientSocket::ConnectAny(addrinfo *List, int &LastError, bool &TimedOut, bool &Pending)
 {
     for (addrinfo *ai = List; ai; ai = ai->ai_next) {
         const int handle = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
@@ -215,12 +213,12 @@ int TClientSocket::ConnectAny(addrinfo *List, int &LastError, bool &TimedOut)
         do {
             rc = ::connect(handle, ai->ai_addr, ai->ai_addrlen);
         } while (rc < 0 && errno == EINTR);
-        if (rc == 0) {
-            FConnected = FClientType == ctNonBlocking;
+        if (rc == 0)
+            return handle;
+        if (errno == EINPROGRESS && FClientType == ctNonBlocking) {
+            Pending = true;
             return handle;
         }
-        if (errno == EINPROGRESS && FClientType == ctNonBlocking)
-            return handle;
         if (errno == EINPROGRESS) {
             if (!PollFor(handle, POLLOUT, FTimeout)) {
                 ::close(handle);
@@ -256,11 +254,16 @@ void TClientSocket::ConnectionMade()
     Notify(OnConnect);
 }
 
+// The notifiers go later: the close may come from one of their own signals.
 void TClientSocket::CloseHandle()
 {
-    delete FReadNotifier;
+    for (QSocketNotifier *notifier : {FReadNotifier, FWriteNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
     FReadNotifier = nullptr;
-    delete FWriteNotifier;
     FWriteNotifier = nullptr;
     if (FHandle >= 0)
         ::close(FHandle);
@@ -341,10 +344,14 @@ void TClientSocket::StartNotifiers()
 {
     FWriteNotifier = new QSocketNotifier(FHandle, QSocketNotifier::Write, this);
     connect(FWriteNotifier, &QSocketNotifier::activated, this, [this] { Guarded([this] { NonBlockingWritable(); }); });
-    if (FConnected) {
-        FReadNotifier = new QSocketNotifier(FHandle, QSocketNotifier::Read, this);
-        connect(FReadNotifier, &QSocketNotifier::activated, this, [this] { Guarded([this] { NonBlockingReadable(); }); });
-    }
+    if (FConnected)
+        StartReadNotifier();
+}
+
+void TClientSocket::StartReadNotifier()
+{
+    FReadNotifier = new QSocketNotifier(FHandle, QSocketNotifier::Read, this);
+    connect(FReadNotifier, &QSocketNotifier::activated, this, [this] { Guarded([this] { NonBlockingReadable(); }); });
 }
 
 // Non-blocking mode: the first writable event completes the connect; after
@@ -364,8 +371,7 @@ void TClientSocket::NonBlockingWritable()
         ConnectionMade();
         if (!Active())
             return;
-        FReadNotifier = new QSocketNotifier(FHandle, QSocketNotifier::Read, this);
-        connect(FReadNotifier, &QSocketNotifier::activated, this, [this] { Guarded([this] { NonBlockingReadable(); }); });
+        StartReadNotifier();
     }
     Notify(OnWrite);
 }

@@ -82,12 +82,13 @@ private:
     void CheckInactive() const;
     void DoOpen();
     [[noreturn]] void Fail(const ESocketError &Error);
-    int ConnectAny(struct addrinfo *List, int &LastError, bool &TimedOut);
+    int ConnectAny(struct addrinfo *List, int &LastError, bool &TimedOut, bool &Pending);
     bool WaitFor(short Events, int &ErrorCode);
     int SocketFailed(TErrorEvent Kind, int ErrorCode, const char *Api);
     void CloseHandle();
     void ConnectionMade();
     void StartNotifiers();
+    void StartReadNotifier();
     void NonBlockingWritable();
     void NonBlockingReadable();
     void Notify(const TSocketNotifyEvent &Event);

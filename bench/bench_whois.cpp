@@ -92,12 +92,21 @@ BENCHMARK(BM_PlainReadLoop)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicroseco
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    TRatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
+    // With repetitions the mean stands for the size; without, the one run.
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if ((single || mean) && !run.error_occurred)
+                FTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
     }
 
     void PrintRatios() const

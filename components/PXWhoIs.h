@@ -1,0 +1,51 @@
+#pragma once
+
+#include "components/PXInBase.h"
+
+#include <QStringList>
+
+// The WHOIS client: writing Domain chooses the server by the domain's last
+// label from ServerList; Execute sends the domain and CR LF to port 43 and
+// returns the whole reply.
+//
+// ServerList holds "key=host" lines, unsorted. A look-up compares keys
+// without regard to case and takes the first line that matches; lines without
+// "=" never match. The key "*" names the server for everything else.
+
+class TPXWhoIs : public TPXInetBase
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Domain READ Domain WRITE SetDomain)
+    Q_PROPERTY(bool AutoSelectServer READ AutoSelectServer WRITE SetAutoSelectServer)
+    Q_PROPERTY(QStringList ServerList READ ServerList WRITE SetServerList)
+
+public:
+    static constexpr int WhoisPort = 43;
+    static const QString FallbackHost;
+
+    explicit TPXWhoIs(QObject *AOwner = nullptr);
+    ~TPXWhoIs() override;
+
+    static QStringList BuiltInServerList();
+    // The form of a domain that goes on the wire and chooses the server:
+    // ASCII text unchanged, a domain with non-ASCII labels in its
+    // ASCII-compatible (punycode) form.
+    static QString AsciiName(const QString &Domain);
+    static QByteArray RequestDomain(const QString &Domain);
+
+    QString Domain() const { return FDomain; }
+    void SetDomain(const QString &Value);
+    bool AutoSelectServer() const { return FAutoSelectServer; }
+    void SetAutoSelectServer(bool Value) { FAutoSelectServer = Value; }
+    const QStringList &ServerList() const { return FServerList; }
+    void SetServerList(const QStringList &Value);
+    QString ServerFor(const QString &Key) const;
+
+protected:
+    QByteArray GetRequest() override;
+
+private:
+    QString FDomain;
+    QStringList FServerList;
+    bool FAutoSelectServer = true;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/exceptions.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// A TCP client socket over POSIX sockets. In blocking mode every call does its
+// work before it returns and needs no event loop; each wait is bounded by
+// Timeout. In non-blocking mode the open only starts the connect, and the
+// connect, read and write events come from the event loop.
+//
+// The socket is also its own connection object: event handlers get it both as
+// Sender and as Socket.
+
+enum TClientType { ctNonBlocking, ctBlocking };
+
+enum TErrorEvent { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept, eeLookup };
+
+class TClientSocket;
+
+using TSocketNotifyEvent = std::function<void(QObject *Sender, TClientSocket *Socket)>;
+using TSocketErrorEvent =
+    std::function<void(QObject *Sender, TClientSocket *Socket, TErrorEvent ErrorEvent, int &ErrorCode)>;
+
+// A failed socket call: "Socket error: <system text> (<code>), on API '<call>'".
+class ESocketError : public Exception
+{
+public:
+    explicit ESocketError(const QString &message, int errorCode = 0, const QString &api = QString());
+    ESocketError(int errorCode, const QString &api, const QString &systemText = QString());
+
+    int ErrorCode() const { return FErrorCode; }
+    QString Api() const { return FApi; }
+
+private:
+    int FErrorCode;
+    QString FApi;
+};
+
+class TClientSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TClientSocket(QObject *AOwner = nullptr);
+    ~TClientSocket() override;
+
+    QString Host() const { return FHost; }
+    void SetHost(const QString &Value);
+    QString Address() const { return FAddress; }
+    void SetAddress(const QString &Value);
+    int Port() const { return FPort; }
+    void SetPort(int Value);
+    TClientType ClientType() const { return FClientType; }
+    void SetClientType(TClientType Value);
+    int Timeout() const { return FTimeout; }
+    void SetTimeout(int Milliseconds);
+
+    bool Active() const { return FHandle >= 0; }
+    void SetActive(bool Value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    bool Connected() const { return FConnected; }
+
+    int SendBuf(const char *Buf, int Count);
+    int ReceiveBuf(char *Buf, int Count);
+
+    TSocketNotifyEvent OnLookup;
+    TSocketNotifyEvent OnConnecting;
+    TSocketNotifyEvent OnConnect;
+    TSocketNotifyEvent OnDisconnect;
+    TSocketErrorEvent OnError;
+    TSocketNotifyEvent OnRead;
+    TSocketNotifyEvent OnWrite;
+
+private:
+    void CheckInactive() const;
+    void DoOpen();
+    [[noreturn]] void Fail(const ESocketError &Error);
+    int ConnectAny(struct addrinfo *List, int &LastError, bool &TimedOut, bool &Pending);
+    bool WaitFor(short Events, int &ErrorCode);
+    int SocketFailed(TErrorEvent Kind, int ErrorCode, const char *Api);
+    void CloseHandle();
+    void ConnectionMade();
+    void StartNotifiers();
+    void StartReadNotifier();
+    void NonBlockingWritable();
+    void NonBlockingReadable();
+    void Notify(const TSocketNotifyEvent &Event);
+
+    QString FHost;
+    QString FAddress;
+    int FPort = 0;
+    TClientType FClientType = ctNonBlocking;
+    int FTimeout = 0;
+    int FHandle = -1;
+    bool FConnected = false;
+    QSocketNotifier *FReadNotifier = nullptr;
+    QSocketNotifier *FWriteNotifier = nullptr;
+};

@@ -1,6 +1,8 @@
 #include "app/Main.h"
 
 #include "app/ProgramInfo.h"
+#include "app/WhoIsReply.h"
+#include "components/PXWhoIs.h"
 #include "components/RunText.h"
 #include "data/domains.h"
 #include "data/flagcatalogue.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -114,6 +117,14 @@ void TfrmMain::CreateComponents()
     CreateSearchBox();
 
     CreateLogoStrip();
+
+    PXWhoIs = new TPXWhoIs(this);
+    PXWhoIs->setObjectName(QStringLiteral("PXWhoIs"));
+    PXWhoIs->SetPort(43);
+    PXWhoIs->SetClientType(ctBlocking);
+    PXWhoIs->SetKeepConnection(false);
+    PXWhoIs->SetAutoSelectServer(true);
+    PXWhoIs->SetServerList(TPXWhoIs::BuiltInServerList());
 
     PXOutlookbar = new QWidget(this);
     PXOutlookbar->setObjectName(QStringLiteral("PXOutlookbar"));
@@ -492,6 +503,24 @@ void TfrmMain::edHostChange(QObject *)
 
 void TfrmMain::btnWhoIsClick(QObject *)
 {
+    memoWhoIs->clear();
+    PXWhoIs->SetDomain(edHost->text());
+    QByteArray reply;
+    {
+        // The query blocks the window until the server has answered or the
+        // time limit has run out.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        reply = PXWhoIs->Execute();
+    }
+    const QStringList lines = WhoIsReply::MemoLines(reply);
+    if (!lines.isEmpty())
+        memoWhoIs->setPlainText(lines.join(u'\n'));
+
+    QTextCursor start = memoWhoIs->textCursor();
+    start.movePosition(QTextCursor::Start);
+    memoWhoIs->setTextCursor(start);
+    memoWhoIs->ensureCursorVisible();
 }
 
 void TfrmMain::lblLogoClick(QObject *)

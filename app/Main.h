@@ -15,6 +15,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class TImageList;
+class TPXWhoIs;
 class TRunningText;
 
 // The main window: the search box, the copyright strip, the navigation bar and
@@ -37,6 +38,7 @@ public:
     QLineEdit *edHost;
     QPushButton *btnWhoIs;
     TRunningText *rnLogo;
+    TPXWhoIs *PXWhoIs;
     QWidget *PXOutlookbar;
     std::unique_ptr<TImageList> ImageList;
     QSplitter *Splitter;

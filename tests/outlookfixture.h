@@ -4,11 +4,14 @@
 // plain coloured 30 x 18 images, and a few helpers to read the recorded layout.
 
 #include "components/OutLook.h"
+#include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
 #include "platform/syscolors.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QMouseEvent>
 #include <QImage>
 #include <QStringList>
 
@@ -80,6 +83,14 @@ inline void SetUpMainBar(TPXOutlookbar &bar, TImageList *images)
     }
     bar.SetSelectedButton(0);
     bar.SetSelectedIcon(0);
+}
+
+// A move without a button pressed, as mouse tracking delivers it.
+inline void MoveMouse(QWidget *widget, const QPoint &pos, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 inline QPoint Centre(const TRect &r)

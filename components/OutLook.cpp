@@ -536,6 +536,7 @@ void TPXOutlookbar::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (FCopyingStrip) {
         painter.drawImage(FSlideDest.toQRect(), FBuffer, FSlideSource.toQRect());
+        ++FStripCopies;
         return;
     }
     Paint(painter);

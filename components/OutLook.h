@@ -155,10 +155,11 @@ public:
     bool Editing() const { return FEditing; }
     QLineEdit *Editor() const { return FEditor; }
     bool HandleAllocated() const { return FWindowCreated; }
-    // For tests and benchmarks: full paints so far, and the strip copies of the
-    // last switch animation.
+    // For tests and benchmarks: full paints so far; the steps of the last switch
+    // animation, and the strips the paint handler copied to the screen so far.
     int PaintCount() const { return FPaintCount; }
     int SlideSteps() const { return FSlideSteps; }
+    int StripCopies() const { return FStripCopies; }
 
     void BeginEdit();
     void EndEdit(bool Accept);
@@ -266,4 +267,5 @@ private:
     bool FWindowCreated = false;
     int FPaintCount = 0;
     int FSlideSteps = 0;
+    int FStripCopies = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
+#include "platform/messagebox.h"
 #include "platform/syscolors.h"
 
 #include <QApplication>
@@ -83,6 +84,11 @@ inline void SetUpMainBar(TPXOutlookbar &bar, TImageList *images)
     }
     bar.SetSelectedButton(0);
     bar.SetSelectedIcon(0);
+}
+
+inline QImage Render(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A move without a button pressed, as mouse tracking delivers it.

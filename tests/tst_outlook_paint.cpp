@@ -53,11 +53,6 @@ void SetUpBar(TPXOutlookbar &bar, TImageList *images, int width, int height, int
     }
 }
 
-QImage Render(TPXOutlookbar &bar)
-{
-    return bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 QColor At(const QImage &image, int x, int y)
 {
     return QColor(image.pixel(x, y));

@@ -1,6 +1,7 @@
 #include "components/OutLook.h"
 
 #include "platform/bitmaps.h"
+#include "platform/fonts.h"
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
@@ -350,8 +351,13 @@ static bool readFont(TReader &Reader, const QString &Name, const QString &prefix
     if (!Name.startsWith(prefix + QLatin1Char('.')))
         return false;
     const QString part = Name.mid(prefix.size() + 1);
-    if (part == QLatin1String("Name"))
-        font.setFamily(Reader.ReadString());
+    if (part == QLatin1String("Name")) {
+        // Through StoredFont, so that the family gets the same substitutes and hints.
+        const QFont old = font;
+        font = StoredFont(Reader.ReadString(), old.pixelSize() > 0 ? -old.pixelSize() : -11, old.bold());
+        if (old.pixelSize() <= 0)
+            font.setPointSizeF(old.pointSizeF());
+    }
     else if (part == QLatin1String("Height"))
         font.setPixelSize(qMax(1, qAbs(Reader.ReadInteger())));
     else if (part == QLatin1String("Size"))

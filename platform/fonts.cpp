@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 void RegisterFontSubstitutes()
@@ -19,8 +20,10 @@ void RegisterFontSubstitutes()
 // substitute share one loaded font too.
 static QString drawnFamily(const QString &family)
 {
-    const QStringList substitutes = QFont::substitutes(family);
-    return substitutes.isEmpty() ? family : substitutes.first();
+    for (const QString &substitute : QFont::substitutes(family))
+        if (QFontDatabase::hasFamily(substitute))
+            return substitute;
+    return family;
 }
 
 QFont StoredFont(const QString &family, int height, bool bold)
@@ -30,9 +33,5 @@ QFont StoredFont(const QString &family, int height, bool bold)
     // original face to subtract it from, both signs take the pixel size as given.
     font.setPixelSize(height < 0 ? -height : height);
     font.setBold(bold);
-    if (family.startsWith(QLatin1String("Courier")))
-        font.setStyleHint(QFont::TypeWriter);
-    else
-        font.setStyleHint(QFont::SansSerif);
     return font;
 }

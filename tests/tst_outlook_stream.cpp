@@ -1,0 +1,279 @@
+#include "outlookfixture.h"
+
+#include <QtTest>
+
+using namespace outlookfixture;
+
+namespace {
+
+void CompareBars(TPXOutlookbar &a, TPXOutlookbar &b)
+{
+    QCOMPARE(b.size(), a.size());
+    QCOMPARE(b.AllowEditing(), a.AllowEditing());
+    QCOMPARE(b.Background(), a.Background());
+    QCOMPARE(b.ButtonFont(), a.ButtonFont());
+    QCOMPARE(b.ButtonFontColor(), a.ButtonFontColor());
+    QCOMPARE(b.Color().rgb(), a.Color().rgb());
+    QCOMPARE(b.FrameStyle(), a.FrameStyle());
+    QCOMPARE(b.IconFont(), a.IconFont());
+    QCOMPARE(b.IconFontColor(), a.IconFontColor());
+    QCOMPARE(b.ScrollDelay(), a.ScrollDelay());
+    QCOMPARE(b.SmoothScrolling(), a.SmoothScrolling());
+    QCOMPARE(b.Spacing(), a.Spacing());
+    QCOMPARE(b.TopSpacing(), a.TopSpacing());
+    QCOMPARE(b.WordWrap(), a.WordWrap());
+    QCOMPARE(b.ButtonCount(), a.ButtonCount());
+    for (int i = 0; i < a.ButtonCount(); ++i) {
+        TPXBarItems *x = a.Buttons(i), *y = b.Buttons(i);
+        QCOMPARE(y->Caption(), x->Caption());
+        QCOMPARE(y->Bar(), &b);
+        QCOMPARE(y->Count(), x->Count());
+        for (int k = 0; k < x->Count(); ++k) {
+            QCOMPARE(y->Items(k)->Caption(), x->Items(k)->Caption());
+            QCOMPARE(y->Items(k)->DisabledIndex(), x->Items(k)->DisabledIndex());
+            QCOMPARE(y->Items(k)->Enabled(), x->Items(k)->Enabled());
+            QCOMPARE(y->Items(k)->ImageIndex(), x->Items(k)->ImageIndex());
+            QCOMPARE(y->Items(k)->SelectedIndex(), x->Items(k)->SelectedIndex());
+        }
+    }
+}
+
+// Two buttons, one icon with an empty caption, settings away from their initial values.
+void SetUpStoredBar(TPXOutlookbar &bar)
+{
+    bar.SetAllowEditing(true);
+    QImage picture = PlainImage(clTeal, 8, 6);
+    picture.setPixelColor(1, 2, clYellow);
+    bar.SetBackground(picture);
+    bar.SetButtonFont(StoredFont(QStringLiteral("MS Sans Serif"), -11, true));
+    bar.SetButtonFontColor(clWhite);
+    bar.SetIconFont(StoredFont(QStringLiteral("Courier New"), -13));
+    bar.SetIconFontColor(clYellow);
+    bar.SetColor(clNavy);
+    bar.SetFrameStyle(bvRaised);
+    bar.SetScrollDelay(7);
+    bar.SetSmoothScrolling(false);
+    bar.SetSpacing(12);
+    bar.SetTopSpacing(3);
+    bar.SetWordWrap(true);
+    bar.resize(120, 280);
+    TPXBarItems *general = bar.AddButton();
+    general->SetCaption(QStringLiteral("General"));
+    TPXBarItem *icon = general->Add();
+    icon->SetCaption(QStringLiteral("Domain 'list'"));
+    icon->SetImageIndex(0);
+    icon = general->Add();  // no caption
+    icon->SetImageIndex(1);
+    icon->SetSelectedIndex(5);
+    icon->SetDisabledIndex(6);
+    icon->SetEnabled(false);
+    TPXBarItems *countries = bar.AddButton();
+    countries->SetCaption(QStringLiteral("Countries"));
+    countries->Add()->SetCaption(QStringLiteral("Two\nlines"));
+    bar.SetSelectedButton(1);
+    bar.SetSelectedIcon(0);
+}
+
+} // namespace
+
+class tst_outlook_stream : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterFontSubstitutes(); }
+    void barWrittenAndReadBackIsEqual();
+    void listComesLastAndLeavesOutEmptyCaptions();
+    void emptyBarWritesNoList();
+    void storedSelectionHasNoEffect();
+    void readingAppends();
+    void streamErrorKeepsCompleteButtons_data();
+    void streamErrorKeepsCompleteButtons();
+    void valuesRoundTrip();
+    void badValuesRaise_data();
+    void badValuesRaise();
+};
+
+void tst_outlook_stream::barWrittenAndReadBackIsEqual()
+{
+    TPXOutlookbar original;
+    SetUpStoredBar(original);
+    const QString text = WriteComponent(original);
+
+    TPXOutlookbar copy;
+    int onChange = 0;
+    copy.OnChange = [&](QObject *) { ++onChange; };
+    ReadComponent(text, copy);
+    QVERIFY(!copy.Loading());
+    CompareBars(original, copy);
+    QCOMPARE(copy.SelectedButton(), -1);
+    QCOMPARE(onChange, 0);
+    // Written again, the copy gives the same text but for the selection.
+    QString expected = text;
+    expected.replace(QStringLiteral("SelectedButton = 1"), QStringLiteral("SelectedButton = -1"));
+    expected.replace(QStringLiteral("SelectedIcon = 0"), QStringLiteral("SelectedIcon = -1"));
+    QCOMPARE(WriteComponent(copy), expected);
+}
+
+void tst_outlook_stream::listComesLastAndLeavesOutEmptyCaptions()
+{
+    TPXOutlookbar bar;
+    SetUpStoredBar(bar);
+    const QString text = WriteComponent(bar);
+    const int list = text.indexOf(QStringLiteral("List = ("));
+    QVERIFY(list > 0);
+    for (const char *name : {"AllowEditing", "Background.Data", "ButtonFont.Name", "Color", "FrameStyle",
+                             "IconFont.Color", "ScrollDelay", "SelectedButton", "SelectedIcon",
+                             "SmoothScrolling", "Spacing", "TopSpacing", "WordWrap"}) {
+        const int at = text.indexOf(QLatin1String(name) + QLatin1String(" = "));
+        QVERIFY2(at >= 0 && at < list, name);
+    }
+    const QString stored = text.mid(list).simplified();
+    QCOMPARE(stored,
+             QStringLiteral("List = ( 'General' < "
+                            "item Caption = 'Domain ''list''' DisabledIndex = -1 Enabled = True ImageIndex = 0 "
+                            "SelectedIndex = -1 end "
+                            "item DisabledIndex = 6 Enabled = False ImageIndex = 1 SelectedIndex = 5 end > "
+                            "'Countries' < "
+                            "item Caption = 'Two'#10'lines' DisabledIndex = -1 Enabled = True ImageIndex = -1 "
+                            "SelectedIndex = -1 end > ) end"));
+}
+
+void tst_outlook_stream::emptyBarWritesNoList()
+{
+    TPXOutlookbar bar;
+    const QString text = WriteComponent(bar);
+    QVERIFY(!text.contains(QStringLiteral("List")));
+    QVERIFY(text.contains(QStringLiteral("WordWrap = False")));
+    TPXOutlookbar copy;
+    ReadComponent(text, copy);
+    QCOMPARE(copy.ButtonCount(), 0);
+}
+
+void tst_outlook_stream::storedSelectionHasNoEffect()
+{
+    TPXOutlookbar original;
+    SetUpStoredBar(original);
+    TPXOutlookbar copy;
+    ReadComponent(WriteComponent(original), copy);
+    QCOMPARE(copy.ButtonCount(), 2);
+    QCOMPARE(copy.SelectedButton(), -1);
+    QCOMPARE(copy.SelectedIcon(), -1);
+    copy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&copy));
+    QCOMPARE(copy.SelectedButton(), 0);
+    QCOMPARE(copy.SelectedIcon(), -1);
+}
+
+void tst_outlook_stream::readingAppends()
+{
+    TPXOutlookbar original;
+    SetUpStoredBar(original);
+    TPXOutlookbar bar;
+    bar.AddButton()->SetCaption(QStringLiteral("Mine"));
+    ReadComponent(WriteComponent(original), bar);
+    QCOMPARE(bar.ButtonCount(), 3);
+    QCOMPARE(bar.Buttons(0)->Caption(), QStringLiteral("Mine"));
+    QCOMPARE(bar.Buttons(2)->Caption(), QStringLiteral("Countries"));
+    QCOMPARE(bar.SelectedButton(), 0);
+}
+
+void tst_outlook_stream::streamErrorKeepsCompleteButtons_data()
+{
+    QTest::addColumn<QString>("cutAfter");  // the stream ends right after this text
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("inside the second button's icon") << "DisabledIndex = -1" << 1;
+    QTest::newRow("after the second button's caption") << "'Countries'" << 1;
+    QTest::newRow("before the list end") << "SelectedIndex = -1\n      end\n    >" << 2;
+    QTest::newRow("inside the first button") << "ImageIndex = 0" << 0;
+}
+
+void tst_outlook_stream::streamErrorKeepsCompleteButtons()
+{
+    QFETCH(QString, cutAfter);
+    QFETCH(int, buttons);
+    TPXOutlookbar original;
+    SetUpStoredBar(original);
+    QString text = WriteComponent(original);
+    const int cut = text.lastIndexOf(cutAfter);
+    QVERIFY(cut > 0);
+    text.truncate(cut + cutAfter.size());
+
+    TPXOutlookbar copy;
+    try {
+        ReadComponent(text, copy);
+        QFAIL("a truncated stream was read without error");
+    } catch (const EReadError &e) {
+        QVERIFY(e.Message().startsWith(QStringLiteral("Error reading stream")));
+    }
+    QVERIFY(!copy.Loading());
+    QCOMPARE(copy.ButtonCount(), buttons);
+    if (buttons > 0) {
+        QCOMPARE(copy.Buttons(0)->Count(), 2);
+        QCOMPARE(copy.Buttons(0)->Items(1)->DisabledIndex(), 6);
+    }
+    QCOMPARE(copy.Spacing(), 12);  // the published properties before the list were read
+}
+
+void tst_outlook_stream::valuesRoundTrip()
+{
+    const QStringList strings = {QString(), QStringLiteral("'"), QStringLiteral("a''b"), QStringLiteral("\n"),
+                                 QStringLiteral("x\r\ny'"), QStringLiteral("# 12 (end)")};
+    TWriter writer;
+    writer.WriteListBegin();
+    for (const QString &s : strings)
+        writer.WriteString(s);
+    writer.WriteInteger(-2147483647 - 1);
+    writer.WriteInteger(2147483647);
+    writer.WriteBoolean(false);
+    writer.WriteIdent(QStringLiteral("bvLowered"));
+    writer.WriteCollectionBegin();
+    writer.WriteCollectionEnd();
+    writer.WriteListEnd();
+
+    TReader reader(writer.Text());
+    reader.ReadListBegin();
+    for (const QString &s : strings)
+        QCOMPARE(reader.ReadString(), s);
+    QCOMPARE(reader.ReadInteger(), -2147483647 - 1);
+    QCOMPARE(reader.ReadInteger(), 2147483647);
+    QCOMPARE(reader.ReadBoolean(), false);
+    QCOMPARE(reader.ReadIdent(), QStringLiteral("bvLowered"));
+    reader.ReadCollectionBegin();
+    QVERIFY(reader.EndOfCollection());
+    reader.ReadCollectionEnd();
+    QVERIFY(reader.EndOfList());
+    reader.ReadListEnd();
+    QCOMPARE(reader.NextValue(), TValueType::vaEndOfStream);
+}
+
+void tst_outlook_stream::badValuesRaise_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown property") << "object TPXOutlookbar\n  Colour = 3\nend\n";
+    QTest::newRow("string for an integer") << "object TPXOutlookbar\n  Spacing = '10'\nend\n";
+    QTest::newRow("integer out of range") << "object TPXOutlookbar\n  Spacing = 99999999999\nend\n";
+    QTest::newRow("unknown frame style") << "object TPXOutlookbar\n  FrameStyle = bvSunken\nend\n";
+    QTest::newRow("unterminated string") << "object TPXOutlookbar\n  List = ( 'General\nend\n";
+    QTest::newRow("unknown icon property") << "object TPXOutlookbar\n  List = ( 'A' < item Size = 1 end > )\nend\n";
+    QTest::newRow("other class") << "object TRunningText\nend\n";
+    QTest::newRow("no end") << "object TPXOutlookbar\n  Spacing = 3\n";
+}
+
+void tst_outlook_stream::badValuesRaise()
+{
+    QFETCH(QString, text);
+    TPXOutlookbar bar;
+    bool raised = false;
+    try {
+        ReadComponent(text, bar);
+    } catch (const EReadError &e) {
+        raised = !e.Message().isEmpty();
+    }
+    QVERIFY(raised);
+    QVERIFY(!bar.Loading());
+    QCOMPARE(bar.ButtonCount(), 0);
+}
+
+QTEST_MAIN(tst_outlook_stream)
+#include "tst_outlook_stream.moc"

@@ -2,6 +2,7 @@
 
 #include "app/ProgramInfo.h"
 #include "app/WhoIsReply.h"
+#include "components/OutLook.h"
 #include "components/PXWhoIs.h"
 #include "components/RunText.h"
 #include "data/domains.h"
@@ -30,6 +31,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace {
 
@@ -126,12 +129,8 @@ void TfrmMain::CreateComponents()
     PXWhoIs->SetAutoSelectServer(true);
     PXWhoIs->SetServerList(TPXWhoIs::BuiltInServerList());
 
-    PXOutlookbar = new QWidget(this);
-    PXOutlookbar->setObjectName(QStringLiteral("PXOutlookbar"));
-    PXOutlookbar->setAutoFillBackground(true);
-    setColour(PXOutlookbar, QPalette::Window, SysColor::BtnShadow());
-
     ImageList = std::make_unique<TImageList>(30, 18);
+    CreateOutlookbar();
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -206,6 +205,30 @@ void TfrmMain::CreateSearchBox()
     btnWhoIs->setVisible(false);
     btnWhoIs->setAutoDefault(false);
     btnWhoIs->setDefault(false);
+}
+
+void TfrmMain::CreateOutlookbar()
+{
+    PXOutlookbar = new TPXOutlookbar(this);
+    PXOutlookbar->setObjectName(QStringLiteral("PXOutlookbar"));
+    PXOutlookbar->resize(100, 267);
+    PXOutlookbar->SetAllowEditing(false);
+    const QFont barFont = StoredFont(QStringLiteral("MS Sans Serif"), -11);
+    PXOutlookbar->SetButtonFont(barFont);
+    PXOutlookbar->SetButtonFontColor(clWhite);
+    PXOutlookbar->SetIconFont(barFont);
+    PXOutlookbar->SetIconFontColor(clWhite);
+    PXOutlookbar->SetColor(SysColor::BtnShadow());
+    PXOutlookbar->SetFrameStyle(bvLowered);
+    PXOutlookbar->SetImages(ImageList.get());
+    PXOutlookbar->SetScrollDelay(5);
+    PXOutlookbar->SetSelectedButton(-1);
+    PXOutlookbar->SetSelectedIcon(-1);
+    PXOutlookbar->SetSmoothScrolling(false);
+    PXOutlookbar->SetSpacing(10);
+    PXOutlookbar->SetTopSpacing(4);
+    PXOutlookbar->SetWordWrap(true);
+    PXOutlookbar->OnIconClick = [this](QObject *sender) { PXOutlookbarIconClick(sender); };
 }
 
 void TfrmMain::CreateLogoStrip()
@@ -374,8 +397,38 @@ void TfrmMain::FormCreate(QObject *)
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ProgramInfo::Title));
     setWindowTitle(QString::fromLatin1(ProgramInfo::Title));
 
-    pcMode->setCurrentWidget(tsDomain);
-    pcModeChange(pcMode);
+    FillOutlookbar();
+    PXOutlookbar->SetSelectedButton(0);
+    PXOutlookbar->SetSelectedIcon(0);
+    PXOutlookbarIconClick(PXOutlookbar);
+}
+
+// The bar's two buttons and their icons, one icon for each page in page order,
+// each showing a bitmap appended to the image list in the same order.
+void TfrmMain::FillOutlookbar()
+{
+    struct Icon { const char *caption; const char *bitmap; };
+    static const Icon general[] = {
+        {"Domain list", "MAIN_DOMAINS"},
+        {"WhoIs service", "MAIN_WHOIS"},
+    };
+    static const Icon countries[] = {
+        {"USA states", "USA"}, {"Canada", "CANADA"}, {"Russia", "RUSSIAN"}, {"Ukraine", "UKRAINE"},
+        {"Australia", "AUSTRALIA"}, {"South Africa", "SOUTHAFRICA"}, {"Brazil", "BRAZIL"},
+        {"Mexico", "MEXICO"}, {"Italy", "ITALIAN"}, {"Germany", "GERMAN"}, {"Switzerland", "SWITZELAND"},
+        {"England", "ENGLAND"}, {"France", "FRENCH"}, {"Spain", "SPANISH"}, {"China", "CHINA"},
+    };
+    const auto addButton = [this](const char *caption, const Icon *icons, int count) {
+        TPXBarItems *button = PXOutlookbar->AddButton();
+        button->SetCaption(QString::fromLatin1(caption));
+        for (int i = 0; i < count; ++i) {
+            TPXBarItem *icon = button->Add();
+            icon->SetCaption(QString::fromLatin1(icons[i].caption));
+            icon->SetImageIndex(ImageList->Add(LoadBitmap(QString::fromLatin1(icons[i].bitmap))));
+        }
+    };
+    addButton("General", general, int(std::size(general)));
+    addButton("Countries", countries, int(std::size(countries)));
 }
 
 void TfrmMain::FormResize(QObject *)
@@ -530,6 +583,11 @@ void TfrmMain::lblLogoClick(QObject *)
 
 void TfrmMain::PXOutlookbarIconClick(QObject *)
 {
+    const int button = PXOutlookbar->SelectedButton();
+    const int icon = PXOutlookbar->SelectedIcon();
+    const int page = button == 0 ? icon : icon + 2;
+    pcMode->setCurrentIndex(page);
+    pcModeChange(pcMode);
 }
 
 QString TfrmMain::PageCaption(int page) const

@@ -15,6 +15,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class TImageList;
+class TPXOutlookbar;
 class TPXWhoIs;
 class TRunningText;
 
@@ -39,7 +40,7 @@ public:
     QPushButton *btnWhoIs;
     TRunningText *rnLogo;
     TPXWhoIs *PXWhoIs;
-    QWidget *PXOutlookbar;
+    TPXOutlookbar *PXOutlookbar;
     std::unique_ptr<TImageList> ImageList;
     QSplitter *Splitter;
     QWidget *pnlData;
@@ -112,6 +113,8 @@ private:
     void CreateComponents();
     void CreateSearchBox();
     void CreateLogoStrip();
+    void CreateOutlookbar();
+    void FillOutlookbar();
     void CreateDataPanel();
     QWidget *AddPage(const char *pageName, const char *listName, const char *caption, TListBox **listBox,
                      const char *const *rows, int count, QLabel **creditLabel = nullptr,

@@ -1,0 +1,52 @@
+// A click on a bar icon until the new page has been painted: the click, the
+// page switch, and the paint of everything it made dirty.
+#include "app/Main.h"
+#include "app/Startup.h"
+#include "components/OutLook.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QPoint centre(const TRect &r)
+{
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void BM_IconClickToPaintedPage(benchmark::State &state)
+{
+    PrepareApplication();
+    TfrmMain form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        state.SkipWithError("the window was not exposed");
+    TPXOutlookbar *bar = form.PXOutlookbar;
+    const QPoint domains = centre(bar->Buttons(0)->Items(0)->ImageRect());
+    const QPoint whoIs = centre(bar->Buttons(0)->Items(1)->ImageRect());
+    bool flip = false;
+    for (auto _ : state) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, flip ? domains : whoIs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QApplication::processEvents();
+        flip = !flip;
+    }
+    if (form.pcMode->currentIndex() > 1)
+        state.SkipWithError("the clicks did not switch between the first two pages");
+}
+BENCHMARK(BM_IconClickToPaintedPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -574,6 +574,12 @@ void TPXOutlookbar::Paint(QPainter &painter)
         TCanvas canvas(&FBuffer);
         PaintFrame(canvas);
         const int n = ButtonCount();
+        // Arrows that are not drawn must not be hit: a click on where one used to
+        // be would move the scroll position of a bar without icons below zero.
+        if (FSelectedButton < 0 || FSelectedButton >= n) {
+            FScrollUpRect = TRect();
+            FScrollDownRect = TRect();
+        }
         TRect R(C.Left, C.Top, C.Right, C.Top + HH);
         for (int i = 0; i < n; ++i) {
             FButtons[size_t(i)]->FButtonRect = R;

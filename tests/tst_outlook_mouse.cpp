@@ -92,6 +92,7 @@ private slots:
     void movesArePassedOn();
     void doubleClickRaisesOnDblClickAndSelects();
     void handlerErrorsAreShownAndClearThePress();
+    void arrowsOfAClearedBarCannotBeHit();
     void slideSteps_data();
     void slideSteps();
     void editor_data();
@@ -347,6 +348,31 @@ void tst_outlook_mouse::handlerErrorsAreShownAndClearThePress()
     QCOMPARE(FMessages, QStringList{QStringLiteral("Page not found")});
     QCOMPARE(bar.SelectedIcon(), 1);
     QCOMPARE(QColor(bar.grab().toImage().pixel(r.Left, r.Top)), clTeal);
+}
+
+void tst_outlook_mouse::arrowsOfAClearedBarCannotBeHit()
+{
+    TPXOutlookbar &bar = *FBar;
+    Play(bar, "click header 1; click down; click down");
+    const QPoint up = Target(bar, "up");
+    QCOMPARE(bar.TopIcon(), 2);
+    bar.ClearButtons();
+    bar.repaint();
+    QCOMPARE(bar.ScrollUpRect(), TRect());
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, up);
+    QCOMPARE(bar.TopIcon(), 2);  // kept by ClearButtons, never below zero
+
+    // A new button shows from the kept position, with the way back up.
+    TPXBarItems *button = bar.AddButton();
+    for (int i = 0; i < 5; ++i)
+        button->Add()->SetCaption(QStringLiteral("Icon %1").arg(i));
+    bar.repaint();
+    QCOMPARE(button->Items(0)->ImageRect(), TRect());
+    QVERIFY(!button->Items(2)->ImageRect().IsEmpty());
+    Play(bar, "click up; click up");
+    QCOMPARE(bar.TopIcon(), 0);
+    QCOMPARE(bar.ScrollUpRect(), TRect());
 }
 
 void tst_outlook_mouse::slideSteps_data()

@@ -1,6 +1,7 @@
 #include "outlookfixture.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 using namespace outlookfixture;
@@ -392,6 +393,7 @@ void tst_outlook_mouse::slideSteps()
     SetUpMainBar(bar, FImages.get());
     bar.SetSmoothScrolling(true);
     bar.SetScrollDelay(5);
+    bar.SetColor(clTeal);
     Render(bar);
     bar.resize(100, 102 + 2 * bar.ButtonHeight());
     if (shown) {
@@ -409,6 +411,15 @@ void tst_outlook_mouse::slideSteps()
     QCOMPARE(bar.SlideSteps(), steps);
     QCOMPARE(bar.StripCopies(), copies + steps);  // each step reached the screen at once
     QCOMPARE(bar.PaintCount(), paints);           // and none of them painted the bar
+    if (shown) {
+        // Before the final paint: the new header has risen under the first one,
+        // and the screen below it shows the bar's colour, not a trail of copies.
+        const QImage screen = bar.screen()->grabWindow(bar.winId()).toImage();
+        const int HH = bar.ButtonHeight();
+        for (int y = 3 + 2 * HH; y < bar.height() - 2; y += 3)
+            QCOMPARE(QColor(screen.pixel(50, y)), clTeal);
+        QCOMPARE(QColor(screen.pixel(1, 3 + HH)), QColor(SysColor::BtnHighlight().rgb()));
+    }
     QCOMPARE(bar.SelectedButton(), 1);
     QCOMPARE(bar.SelectedIcon(), -1);
     QCOMPARE(events.change, 1);

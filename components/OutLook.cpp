@@ -541,6 +541,7 @@ void TPXOutlookbar::paintEvent(QPaintEvent *event)
     Q_UNUSED(event);
     QPainter painter(this);
     if (FCopyingStrip) {
+        painter.fillRect(FSlideBand.toQRect(), FColor);
         painter.drawImage(FSlideDest.toQRect(), FBuffer, FSlideSource.toQRect());
         ++FStripCopies;
         return;
@@ -574,6 +575,12 @@ void TPXOutlookbar::Paint(QPainter &painter)
         TCanvas canvas(&FBuffer);
         PaintFrame(canvas);
         const int n = ButtonCount();
+        // Arrows that are not drawn must not be hit: a click on where one used to
+        // be would move the scroll position of a bar without icons below zero.
+        if (FSelectedButton < 0 || FSelectedButton >= n) {
+            FScrollUpRect = TRect();
+            FScrollDownRect = TRect();
+        }
         TRect R(C.Left, C.Top, C.Right, C.Top + HH);
         for (int i = 0; i < n; ++i) {
             FButtons[size_t(i)]->FButtonRect = R;
@@ -938,6 +945,7 @@ void TPXOutlookbar::SlideUp()
     while (FIconAreaRect.Bottom >= FIconAreaRect.Top + 5) {
         FSlideSource.Top += 5;
         FSlideDest.Bottom -= 5;
+        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Bottom, FSlideDest.Right, FSlideDest.Bottom + 5);
         CopyStrip();
         FIconAreaRect.Bottom -= 5;
         Pause();
@@ -954,6 +962,7 @@ void TPXOutlookbar::SlideDown()
     while (limit - old.Height() - 2 >= FSlideDest.Top) {
         FSlideSource.Bottom -= 5;
         FSlideDest.Top += 5;
+        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Top - 5, FSlideDest.Right, FSlideDest.Top);
         CopyStrip();
         Pause();
     }
@@ -961,11 +970,13 @@ void TPXOutlookbar::SlideDown()
 
 // One step on the screen: repaint(rect) paints and flushes at once, and the
 // paint handler copies the strip from the buffer instead of painting the bar.
+// The band the strip has just left shows the bar's colour, which the new icon
+// area will have, rather than a trail of copies of the strip's edge.
 void TPXOutlookbar::CopyStrip()
 {
     ++FSlideSteps;
     FCopyingStrip = true;
-    repaint(FSlideDest.toQRect());
+    repaint(FSlideDest.toQRect().united(FSlideBand.toQRect()));
     FCopyingStrip = false;
 }
 

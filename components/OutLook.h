@@ -253,6 +253,7 @@ private:
     int FNewButton = 0;
     TRect FSlideSource;
     TRect FSlideDest;
+    TRect FSlideBand;
     bool FAnimating = false;
     bool FCopyingStrip = false;
     QImage FBuffer;

@@ -1,6 +1,7 @@
 #include "outlookfixture.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 using namespace outlookfixture;
@@ -92,6 +93,7 @@ private slots:
     void movesArePassedOn();
     void doubleClickRaisesOnDblClickAndSelects();
     void handlerErrorsAreShownAndClearThePress();
+    void arrowsOfAClearedBarCannotBeHit();
     void slideSteps_data();
     void slideSteps();
     void editor_data();
@@ -349,6 +351,31 @@ void tst_outlook_mouse::handlerErrorsAreShownAndClearThePress()
     QCOMPARE(QColor(bar.grab().toImage().pixel(r.Left, r.Top)), clTeal);
 }
 
+void tst_outlook_mouse::arrowsOfAClearedBarCannotBeHit()
+{
+    TPXOutlookbar &bar = *FBar;
+    Play(bar, "click header 1; click down; click down");
+    const QPoint up = Target(bar, "up");
+    QCOMPARE(bar.TopIcon(), 2);
+    bar.ClearButtons();
+    bar.repaint();
+    QCOMPARE(bar.ScrollUpRect(), TRect());
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, up);
+    QCOMPARE(bar.TopIcon(), 2);  // kept by ClearButtons, never below zero
+
+    // A new button shows from the kept position, with the way back up.
+    TPXBarItems *button = bar.AddButton();
+    for (int i = 0; i < 5; ++i)
+        button->Add()->SetCaption(QStringLiteral("Icon %1").arg(i));
+    bar.repaint();
+    QCOMPARE(button->Items(0)->ImageRect(), TRect());
+    QVERIFY(!button->Items(2)->ImageRect().IsEmpty());
+    Play(bar, "click up; click up");
+    QCOMPARE(bar.TopIcon(), 0);
+    QCOMPARE(bar.ScrollUpRect(), TRect());
+}
+
 void tst_outlook_mouse::slideSteps_data()
 {
     QTest::addColumn<bool>("shown");
@@ -366,6 +393,7 @@ void tst_outlook_mouse::slideSteps()
     SetUpMainBar(bar, FImages.get());
     bar.SetSmoothScrolling(true);
     bar.SetScrollDelay(5);
+    bar.SetColor(clTeal);
     Render(bar);
     bar.resize(100, 102 + 2 * bar.ButtonHeight());
     if (shown) {
@@ -383,6 +411,15 @@ void tst_outlook_mouse::slideSteps()
     QCOMPARE(bar.SlideSteps(), steps);
     QCOMPARE(bar.StripCopies(), copies + steps);  // each step reached the screen at once
     QCOMPARE(bar.PaintCount(), paints);           // and none of them painted the bar
+    if (shown) {
+        // Before the final paint: the new header has risen under the first one,
+        // and the screen below it shows the bar's colour, not a trail of copies.
+        const QImage screen = bar.screen()->grabWindow(bar.winId()).toImage();
+        const int HH = bar.ButtonHeight();
+        for (int y = 3 + 2 * HH; y < bar.height() - 2; y += 3)
+            QCOMPARE(QColor(screen.pixel(50, y)), clTeal);
+        QCOMPARE(QColor(screen.pixel(1, 3 + HH)), QColor(SysColor::BtnHighlight().rgb()));
+    }
     QCOMPARE(bar.SelectedButton(), 1);
     QCOMPARE(bar.SelectedIcon(), -1);
     QCOMPARE(events.change, 1);

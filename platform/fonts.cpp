@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 void RegisterFontSubstitutes()
@@ -20,10 +21,19 @@ void RegisterFontSubstitutes()
 // substitute share one loaded font too.
 static QString drawnFamily(const QString &family)
 {
-    for (const QString &substitute : QFont::substitutes(family))
-        if (QFontDatabase::hasFamily(substitute))
-            return substitute;
-    return family;
+    static QHash<QString, QString> drawn;
+    auto known = drawn.constFind(family);
+    if (known != drawn.constEnd())
+        return *known;
+    QString chosen = family;
+    for (const QString &substitute : QFont::substitutes(family)) {
+        if (QFontDatabase::hasFamily(substitute)) {
+            chosen = substitute;
+            break;
+        }
+    }
+    drawn.insert(family, chosen);
+    return chosen;
 }
 
 QFont StoredFont(const QString &family, int height, bool bold)

@@ -13,7 +13,7 @@ echo "== start-up and peak memory against a one-window Qt program"
 echo "== start-up and peak memory against a one-window Qt program showing one line of text"
 "$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_text_firstpaint" 30
 for b in "$build"/bench/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     "$b" --benchmark_min_time=0.2
 done

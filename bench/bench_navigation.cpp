@@ -1,8 +1,8 @@
 // A click on a bar icon until the new page has been painted: the click, the
 // page switch, and the paint of everything it made dirty.
 #include "app/Main.h"
-#include "app/Startup.h"
 #include "components/OutLook.h"
+#include "qtbenchmarkmain.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -19,7 +19,6 @@ QPoint centre(const TRect &r)
 
 void BM_IconClickToPaintedPage(benchmark::State &state)
 {
-    PrepareApplication();
     TfrmMain form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -43,10 +42,5 @@ BENCHMARK(BM_IconClickToPaintedPage)->Unit(benchmark::kMicrosecond)->Repetitions
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

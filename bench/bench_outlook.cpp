@@ -1,4 +1,5 @@
 #include "tests/outlookfixture.h"
+#include "qtbenchmarkmain.h"
 
 #include <QApplication>
 
@@ -65,12 +66,5 @@ BENCHMARK(BM_MoveThatChangesNothing);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    RegisterFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

@@ -1,7 +1,7 @@
 // One keystroke of each search on the domain list (text change to selection),
 // and painting the visible rows of the domain page.
 #include "app/Main.h"
-#include "app/Startup.h"
+#include "qtbenchmarkmain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,7 +13,6 @@ namespace {
 TfrmMain &form()
 {
     static TfrmMain *instance = [] {
-        PrepareApplication();
         auto *f = new TfrmMain;
         f->show();
         QApplication::processEvents();
@@ -59,10 +58,5 @@ BENCHMARK(BM_PaintVisibleDomainRows)->Unit(benchmark::kMicrosecond)->Repetitions
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

@@ -69,6 +69,7 @@ private slots:
     void resizeKeepsSearchBoxFitted_data();
     void resizeKeepsSearchBoxFitted();
     void pagesInOrderWithCaptions();
+    void focusAndPageChangesSelectNoRow();
     void aboutBoxNamesProgramLicenceAndHomePage();
     void handlerExceptionShowsMessageAndGoesOn();
     void logoStripShowsCopyrightAndOpensHomePage();
@@ -188,6 +189,18 @@ void tst_mainform::pagesInOrderWithCaptions()
     QCOMPARE(form->lblAustralia->parentWidget(), form->tsAustralia);
     QCOMPARE(form->lblAustralia->height(), 20);
     QVERIFY(form->memoWhoIs->isReadOnly());
+}
+
+void tst_mainform::focusAndPageChangesSelectNoRow()
+{
+    form->lbDomain->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->lbDomain->hasFocus());
+    QCOMPARE(form->lbDomain->ItemIndex(), -1);
+    showPage(*form, 10);
+    form->lbItaly->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form->lbItaly->ItemIndex(), -1);
+    QTest::keyClick(form->lbItaly, Qt::Key_Down);
+    QVERIFY(form->lbItaly->ItemIndex() >= 0);
 }
 
 void tst_mainform::aboutBoxNamesProgramLicenceAndHomePage()

@@ -42,6 +42,7 @@ private slots:
     void flagResource_data();
     void flagResource();
     void catalogueNamesAreUnique();
+    void duplicateEntriesShowOneFlag();
     void catalogueNumbers_data();
     void catalogueNumbers();
     void regionRowsFindTheirPictures_data();
@@ -106,6 +107,14 @@ void TestFlags::catalogueNamesAreUnique()
         seen.insert(name);
     }
     QCOMPARE(seen.size(), FlagCatalogueSize);
+}
+
+// Entry 34 is kept for a second name of French Polynesia; it must not drift
+// from the picture the domain row uses.
+void TestFlags::duplicateEntriesShowOneFlag()
+{
+    QCOMPARE(QString::fromLatin1(FlagName(34)), QStringLiteral("FPOLINESIA"));
+    QCOMPARE(BitmapResource("FPOLINESIA"), BitmapResource("FRPOLINESIA"));
 }
 
 void TestFlags::catalogueNumbers_data()

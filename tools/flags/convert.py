@@ -3,6 +3,7 @@
 glyph and the desktop icons from their pinned sources.
 
     tools/flags/convert.py [--sheet PATH] [--cache DIR] [--only NAME ...]
+    tools/flags/convert.py --dump NAME     # the converted grid, to start an override
 
 Sources are fetched with `npm pack` and `apt-get download` into the cache
 (default ~/.cache/quillon-flags) and unpacked there; nothing third-party is
@@ -247,22 +248,26 @@ def classify(rgb):
     # Colour families: a flag's red, green or yellow is that colour, never a
     # dull neighbour; orange, pink and sky blue, which the palette lacks, are
     # checkers of the two colours that read as them.
-    if red_hue and s > 0.55 and v >= 0.7:
+    if red_hue and ((s >= 0.75 and v >= 0.6) or (s > 0.7 and v >= 0.75)):
         return RED
     if red_hue and s > 0.55 and v > 0.3:
         return MAROON
-    if (h < 12 or h >= 315) and 0.2 < s <= 0.6 and v > 0.75:
+    if (h < 12 or h >= 315) and 0.2 < s <= 0.7 and v > 0.75:
         return mix_class(RED, WHITE)
+    if 35 <= h < 70 and 0.25 < s <= 0.55 and v > 0.8:
+        return mix_class(YELLOW, WHITE)
     if s > 0.55 and v > 0.7 and 15 <= h < 42:
         return mix_class(RED, YELLOW)
     if s > 0.55 and v > 0.7 and 42 <= h < 70:
         return YELLOW
     if s > 0.45 and v > 0.25 and 75 <= h < 170:
         return LIME if (v > 0.9 and s > 0.8 and rgb[0] < 90 and rgb[1] > 225) else GREEN
+    if 180 <= h < 202 and s >= 0.8 and v >= 0.7:
+        return mix_class(BLUE, AQUA)
     if 195 <= h < 250 and s >= 0.8 and v > 0.3:
         return min((BLUE, NAVY), key=lambda c: d[c])
     dm = ciede2000(np.broadcast_to(lab, MIX_LAB.shape), MIX_LAB)
-    if 185 <= h < 235 and 0.25 <= s < 0.8 and v >= 0.6:
+    if 185 <= h < 220 and 0.25 <= s < 0.8 and v >= 0.6:
         return min((mix_class(BLUE, WHITE), mix_class(BLUE, AQUA)), key=lambda c: dm[c - 16])
     mix = int(np.argmin(dm))
     if d[solid] > 12 and dm[mix] < 0.6 * d[solid]:
@@ -409,6 +414,7 @@ def build_program_icons():
     glyph = read_override(HERE / "overrides" / "BTNABOUT.txt", 16, 16)
     write_if_changed(BITMAPS / "BTNABOUT.dib", dib(glyph))
 
+    write_if_changed(ICONS / "scalable" / "apps" / "org.example.Quillon.svg", MOTIF.read_bytes())
     for size in (16, 22, 24, 32, 48, 64, 128, 256):
         png = rsvg(MOTIF, width=size, height=size)
         out = ICONS / f"{size}x{size}" / "apps" / "org.example.Quillon.png"
@@ -440,14 +446,32 @@ def contact_sheet(results, extra, path):
     sheet.save(path)
 
 
+def dump(cache, table, name):
+    if name == "MAINICON":
+        indices = quantise(render_icon(MOTIF, 32 * SCALE, PALETTE[FUCHSIA]), 32, 32, SCALE)
+    else:
+        package, files = table[name]
+        svg = source_path(cache, package, files[0])
+        img = render_bar_icon(svg) if name.startswith("MAIN_") else render_flag(svg, package in TRIMMED)
+        indices = quantise(img)
+    print(f"# {name}: hand-edited; palette indices 0-F, one row per line, top row first.")
+    for row in indices:
+        print("".join(HEX[int(v)] for v in row))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sheet", help="write the contact sheet (PNG) here")
     parser.add_argument("--cache", default=os.path.expanduser("~/.cache/quillon-flags"))
     parser.add_argument("--only", nargs="*", help="rebuild only these pictures")
+    parser.add_argument("--dump", metavar="NAME",
+                        help="print NAME's converted picture as override text and stop")
     args = parser.parse_args()
     cache = Path(args.cache)
     table = read_sources()
+    if args.dump:
+        dump(cache, table, args.dump)
+        return
     results = build_flags(cache, table, set(args.only or []))
     extra = []
     if not args.only:

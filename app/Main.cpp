@@ -498,6 +498,9 @@ QString TfrmMain::AboutText()
                           "Copyright (c) %3 %2.\n"
                           "This program is free software, released under the MIT License;\n"
                           "see the LICENSE file that comes with it.\n\n"
+                          "Flag pictures converted from region-flags, svg-country-flags and\n"
+                          "Openclipart (public domain) and flag-icon (MIT License, see\n"
+                          "LICENSES/flag-icon-MIT.txt); icons and other drawings by %2.\n\n"
                           "Home page: %4")
         .arg(QString::fromLatin1(ProgramInfo::Title), QString::fromLatin1(ProgramInfo::Author),
              QString::fromLatin1(ProgramInfo::Years), QString::fromLatin1(ProgramInfo::HomePage));

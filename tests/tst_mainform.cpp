@@ -217,6 +217,7 @@ void tst_mainform::aboutBoxNamesProgramLicenceAndHomePage()
     QCOMPARE(lines.at(1), QStringLiteral("The Quillon developers"));
     QVERIFY(shown[1].contains(QStringLiteral("MIT License")));
     QVERIFY(shown[1].contains(QStringLiteral("https://quillon.example.org/")));
+    QVERIFY(shown[1].contains(QStringLiteral("flag-icon (MIT License")));
 }
 
 void tst_mainform::handlerExceptionShowsMessageAndGoesOn()

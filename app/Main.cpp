@@ -113,7 +113,6 @@ void TfrmMain::CreateComponents()
 {
     setObjectName(QStringLiteral("frmMain"));
     setFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
-    setColour(this, QPalette::WindowText, SysColor::WindowText());
     setWindowIcon(QIcon(MaskedByCornerColour(LoadBitmap(QStringLiteral("MAINICON")))));
     resize(549, 339);
 

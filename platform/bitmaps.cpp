@@ -1,5 +1,6 @@
 #include "platform/bitmaps.h"
 
+#include <QBitmap>
 #include <QFile>
 #include <QtEndian>
 
@@ -46,13 +47,9 @@ QPixmap MaskedByCornerColour(const QImage &image)
 {
     if (image.isNull())
         return {};
-    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = argb.pixel(0, argb.height() - 1);
-    for (int y = 0; y < argb.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(argb.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (line[x] == key)
-                line[x] = qRgba(0, 0, 0, 0);
-    }
-    return QPixmap::fromImage(argb);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    // The mask's set bits, here the key colour's pixels, are the transparent ones.
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor)));
+    return pixmap;
 }

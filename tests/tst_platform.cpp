@@ -1,6 +1,7 @@
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
 #include "platform/imagelist.h"
+#include "platform/syscolors.h"
 
 #include <QtTest>
 
@@ -12,6 +13,7 @@ private slots:
     void frame3DDrawsTopLeftAndBottomRight();
     void missingBitmapIsNull();
     void imageListAddReturnsIndexOrMinusOne();
+    void cornerColourBecomesTransparent();
 };
 
 void tst_platform::frame3DDrawsTopLeftAndBottomRight()
@@ -51,6 +53,21 @@ void tst_platform::imageListAddReturnsIndexOrMinusOne()
     strip.fill(Qt::red);
     QCOMPARE(list.Add(strip), 2);
     QCOMPARE(list.Count(), 4);
+}
+
+void tst_platform::cornerColourBecomesTransparent()
+{
+    QImage glyph(4, 3, QImage::Format_RGB32);
+    glyph.fill(clOlive);
+    glyph.setPixelColor(1, 1, clYellow);
+    glyph.setPixelColor(3, 0, clBlack);
+    const QImage masked = MaskedByCornerColour(glyph).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(masked.size(), QSize(4, 3));
+    QCOMPARE(qAlpha(masked.pixel(0, 2)), 0);
+    QCOMPARE(qAlpha(masked.pixel(2, 0)), 0);
+    QCOMPARE(masked.pixelColor(1, 1), clYellow);
+    QCOMPARE(masked.pixelColor(3, 0), clBlack);
+    QVERIFY(MaskedByCornerColour(QImage()).isNull());
 }
 
 QTEST_MAIN(tst_platform)

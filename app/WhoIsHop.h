@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// One server asked during a WHOIS query, and how that exchange ended. A query
+// is a list of hops in the order they were asked; the page turns the list into
+// memo text, each hop under a header naming its protocol and server.
+struct TWhoIsHop
+{
+    enum TEnd {
+        heDone,     // the server closed the connection after its reply
+        heFailed,   // nothing usable: refused, unresolvable, timed out, empty
+        heStopped,  // the user stopped the query; Reply holds what had arrived
+        heDeadline, // the query's deadline ran out; Reply holds what had arrived
+        heCut,      // the reply passed the size cap; Reply holds the first part
+    };
+
+    QString Protocol = QStringLiteral("WHOIS"); // "WHOIS" (port 43) or "RDAP"
+    QString Server;   // the host asked, or for RDAP the URL fetched
+    QByteArray Reply; // the bytes received (for RDAP: the rendered text, UTF-8)
+    QByteArray Json;  // RDAP only: the JSON body as received
+    TEnd End = heDone;
+    QString Error;    // heFailed: why, in words for the user
+};

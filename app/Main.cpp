@@ -517,7 +517,7 @@ void TfrmMain::lbDomainDrawItem(TListBox *Control, int Index, const TRect &Rect,
 
     QString picture;
     if (number > 0) {
-        picture = QString::fromLatin1(FlagName(number));
+        picture = QString::fromLatin1(RowFlagName(row));
     } else {
         QWidget *page = pcMode->currentWidget();
         if (page == tsBrazilStates)

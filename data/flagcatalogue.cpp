@@ -1,5 +1,9 @@
 #include "data/flagcatalogue.h"
 
+#include "data/lookuprow.h"
+
+#include <QString>
+
 const char *const FlagCatalogue[FlagCatalogueSize + 1] = {
     nullptr,
     "BRITISH", "RUSSIAN", "BRAZIL", "DANISH", "FRENCH", "GERMAN", "ITALIAN", "PORTUGUESE", "SPANISH", "UKRAINE", // 1-10
@@ -35,6 +39,20 @@ const char *FlagName(int number)
     if (number < 1 || number > FlagCatalogueSize)
         return nullptr;
     return FlagCatalogue[number];
+}
+
+const TFlagCorrection FlagCorrections[FlagCorrectionCount] = {
+    {136, "MU", "MAURITIUS"},
+};
+
+const char *RowFlagName(QStringView row)
+{
+    const int number = LookupRow::FlagNumber(row);
+    const QStringView code = row.mid(LookupRow::CodeColumn - 1, LookupRow::NameColumn - LookupRow::CodeColumn).trimmed();
+    for (const TFlagCorrection &correction : FlagCorrections)
+        if (correction.Number == number && code == QLatin1String(correction.Code))
+            return correction.Picture;
+    return FlagName(number);
 }
 
 const char *const RegionBitmapNames[RegionBitmapCount] = {

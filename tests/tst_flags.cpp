@@ -45,6 +45,9 @@ private slots:
     void duplicateEntriesShowOneFlag();
     void catalogueNumbers_data();
     void catalogueNumbers();
+    void rowFlagNames_data();
+    void rowFlagNames();
+    void mauritiusShowsItsOwnStripes();
     void regionRowsFindTheirPictures_data();
     void regionRowsFindTheirPictures();
     void programIcons_data();
@@ -60,6 +63,8 @@ void TestFlags::flagResource_data()
         QTest::newRow(name) << QString::fromLatin1(name);
     for (const char *name : BarBitmapNames)
         QTest::newRow(name) << QString::fromLatin1(name);
+    for (const TFlagCorrection &correction : FlagCorrections)
+        QTest::newRow(correction.Picture) << QString::fromLatin1(correction.Picture);
 }
 
 // Every picture is the bare 30 x 18, 4-bit bitmap in the standard palette,
@@ -132,6 +137,38 @@ void TestFlags::catalogueNumbers()
     QFETCH(int, number);
     QFETCH(QString, name);
     QCOMPARE(QString::fromLatin1(FlagName(number)), name);
+}
+
+void TestFlags::rowFlagNames_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("by number") << " 22AD   Andorra" << "ANDORRA";
+    QTest::newRow("Mauritania") << "136MR   Mauritania" << "MAURITANIA";
+    QTest::newRow("Mauritius, with Mauritania's number") << "136MU   Mauritius" << "MAURITIUS";
+    QTest::newRow("the code must match whole") << "136MUS  Nowhere" << "MAURITANIA";
+    QTest::newRow("the code with another number") << " 22MU   Nowhere" << "ANDORRA";
+    QTest::newRow("no number") << "   AE   United Arab Emirates" << QString();
+}
+
+void TestFlags::rowFlagNames()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, picture);
+    QCOMPARE(QString::fromLatin1(RowFlagName(row)), picture);
+}
+
+// Mauritius is red, blue, yellow and green from the top, four equal stripes;
+// the flag it replaces in its row is green with red bands at both edges.
+void TestFlags::mauritiusShowsItsOwnStripes()
+{
+    const QImage image = LoadBitmap(QStringLiteral("MAURITIUS")).convertToFormat(QImage::Format_RGB32);
+    const struct { int y; QRgb colour; } stripes[] = {
+        {1, 0xFF0000}, {6, 0x000080}, {11, 0xFFFF00}, {16, 0x008000},
+    };
+    for (const auto &stripe : stripes)
+        for (int x : {0, 15, 29})
+            QCOMPARE(image.pixel(x, stripe.y) & 0xFFFFFF, stripe.colour);
 }
 
 void TestFlags::regionRowsFindTheirPictures_data()

@@ -322,6 +322,8 @@ void tst_mainform::rowWithPictureDrawsItThenText_data()
     QTest::addColumn<QString>("picture");
     QTest::newRow("domain flag by number") << 0 << " 22AD   Andorra" << "ANDORRA";
     QTest::newRow("shared flag number") << 0 << "134MM   Myanmar" << "MYANMAR";
+    QTest::newRow("Mauritania by number") << 0 << "136MR   Mauritania" << "MAURITANIA";
+    QTest::newRow("Mauritius, which carries Mauritania's number") << 0 << "136MU   Mauritius" << "MAURITIUS";
     QTest::newRow("US state by number") << 2 << "202AL   Alabama" << "USALABAMA";
     QTest::newRow("Washington DC") << 2 << "255WA   Washington DC" << "USWASHINGTONDC";
     QTest::newRow("Brazil region by code") << 8 << "   AC   Acre" << "BRAZ_AC";

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Regenerates every flag picture, the bar icons, the window icon, the About
-glyph and the desktop icons from their pinned sources.
+"""Regenerates every flag picture, the bar icons and scroll arrows, the window
+icon, the About glyph and the desktop icons from their pinned sources.
 
     tools/flags/convert.py [--sheet PATH] [--cache DIR] [--only NAME ...]
     tools/flags/convert.py --dump NAME     # the converted grid, to start an override
@@ -333,9 +333,10 @@ def quantise(img, w=W, h=H, scale=SCALE):
 
 # ---------------------------------------------------------------- files
 
-def dib(indices):
+def dib(indices, colours_used=16):
     """A bare 4-bit bitmap: information header, the 16-colour table, rows
-    bottom-up, each padded to a multiple of four bytes with zeros."""
+    bottom-up, each padded to a multiple of four bytes with zeros. A
+    colours_used of 0 means the same full table in the header's other spelling."""
     h, w = indices.shape
     row_bytes = (w + 1) // 2
     stride = (row_bytes + 3) // 4 * 4
@@ -350,7 +351,7 @@ def dib(indices):
         (40).to_bytes(4, "little"), w.to_bytes(4, "little"), h.to_bytes(4, "little"),
         (1).to_bytes(2, "little"), (4).to_bytes(2, "little"), (0).to_bytes(4, "little"),
         len(pixels).to_bytes(4, "little"), (0).to_bytes(4, "little"), (0).to_bytes(4, "little"),
-        (16).to_bytes(4, "little"), (0).to_bytes(4, "little"),
+        colours_used.to_bytes(4, "little"), (0).to_bytes(4, "little"),
     ])
     table = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
     return header + table + bytes(pixels)
@@ -426,6 +427,21 @@ def build_program_icons():
     return icon, glyph
 
 
+# The bar's scroll arrows: 11 x 10, drawn by hand; their headers have always
+# said 0 colours used, and the bytes stay as they are.
+SCROLL_ARROWS = ("SCROLLUP", "SCROLLDOWN")
+ARROW_W, ARROW_H = 11, 10
+
+
+def build_scroll_arrows():
+    arrows = []
+    for name in SCROLL_ARROWS:
+        indices = read_override(HERE / "overrides" / f"{name}.txt", ARROW_W, ARROW_H)
+        write_if_changed(BITMAPS / f"{name}.dib", dib(indices, colours_used=0))
+        arrows.append((name, indices_to_image(indices), indices_to_image(indices)))
+    return arrows
+
+
 def contact_sheet(results, extra, path):
     """Every picture 4x beside its source in true colour, with its name."""
     cols = 4
@@ -478,6 +494,7 @@ def main():
         icon, glyph = build_program_icons()
         extra = [("MAINICON", indices_to_image(icon), render_icon(MOTIF, 128, PALETTE[FUCHSIA])),
                  ("BTNABOUT", indices_to_image(glyph), indices_to_image(glyph))]
+        extra += build_scroll_arrows()
     if args.sheet:
         contact_sheet(results, extra, args.sheet)
 

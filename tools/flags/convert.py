@@ -47,9 +47,10 @@ PACKAGES = {
     "deb:openclipart-svg": "1:0.18+dfsg-19",
 }
 
-# Flags that are square or far from 5:3 are fitted 18 pixels high on white
-# rather than stretched.
-MIN_ASPECT, MAX_ASPECT = 1.1, 2.6
+# Flags that are square or far from 5:3 (Switzerland, Vatican, Nepal) are
+# fitted 18 pixels high on white rather than stretched; Rhode Island's 1.09:1
+# is stretched, since its white field on white margins loses its shape.
+MIN_ASPECT, MAX_ASPECT = 1.05, 2.6
 
 
 # ---------------------------------------------------------------- sources

@@ -288,8 +288,12 @@ void TfrmMain::CreateDataPanel()
     CreateWhoIsPage();
     for (const TSubdivisionPage &page : SubdivisionPages)
         AddListPage(page.Page, page.Caption);
-    for (int index = 0; index < SubdivisionListCount; ++index)
-        BuildSubdivisionPage(index);
+    // The first paint shows only the domain page; a subdivision page builds
+    // its list when it first shows, so start-up does not pay for fifteen.
+    connect(pcMode, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page >= FirstSubdivisionPage)
+            SubdivisionList(page - FirstSubdivisionPage);
+    });
 }
 
 void TfrmMain::CreateWhoIsPage()
@@ -360,6 +364,15 @@ void TfrmMain::BuildSubdivisionPage(int index)
         page->layout()->addWidget(label);
         controls.Credit = label;
     }
+
+    // On a page already on show, the layout would show the new controls only
+    // from the event loop: show and place them now, so that the page paints
+    // complete the first time.
+    for (QWidget *control : {static_cast<QWidget *>(controls.List), static_cast<QWidget *>(controls.Credit)})
+        if (control)
+            control->show();
+    page->layout()->activate();
+    setTabOrder(PXOutlookbar, controls.List);
 }
 
 QWidget *TfrmMain::SubdivisionPage(int index) const

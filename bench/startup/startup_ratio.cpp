@@ -3,9 +3,12 @@
 // each program carries (firstpaint.h). The programs run in rounds, one after
 // another within a round, so that every round gives each program a ratio to
 // the two yardsticks measured under the same load; the figures are the median
-// of those round-by-round ratios, with the smallest and largest.
+// of those round-by-round ratios, with the smallest and largest. Beside the
+// wall time, the processor time the process used up to that paint (it ends
+// there) is less disturbed by other load on the machine.
 //   startup_ratio ROUNDS TEXT_YARDSTICK EMPTY_YARDSTICK PROGRAM...
 // The display is whatever the environment names (QT_QPA_PLATFORM, DISPLAY).
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ namespace {
 struct Run
 {
     double millis;
+    double cpuMillis;
     double rssKiB;
 };
 
@@ -54,14 +58,16 @@ Run runOnce(const char *program)
         text.append(buffer, size_t(n));
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     long long painted = 0;
     long rss = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lld %ld", &painted, &rss) != 2) {
         std::fprintf(stderr, "%s failed or reported no first paint\n", program);
         std::exit(1);
     }
-    return {double(painted - start) / 1e6, double(rss)};
+    const auto millis = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {double(painted - start) / 1e6, millis(usage.ru_utime) + millis(usage.ru_stime), double(rss)};
 }
 
 struct Spread
@@ -75,10 +81,10 @@ Spread spread(std::vector<double> v)
     return {v[v.size() / 2], v.front(), v.back()};
 }
 
-void printRatio(const char *what, const std::vector<double> &ratios)
+void printRatio(const char *what, const char *yardstick, const std::vector<double> &ratios)
 {
     const Spread s = spread(ratios);
-    std::printf("  %-28s %.3f  [%.3f .. %.3f]\n", what, s.median, s.min, s.max);
+    std::printf("  %-10s / %-13s %.3f  [%.3f .. %.3f]\n", what, yardstick, s.median, s.min, s.max);
 }
 
 } // namespace
@@ -103,24 +109,27 @@ int main(int argc, char *argv[])
     std::printf("%d rounds, platform %s; ratios are medians of round-by-round ratios [min .. max]\n", rounds,
                 platform ? platform : "default");
     for (size_t p = 0; p < programs.size(); ++p) {
-        std::vector<double> millis, rss;
+        std::vector<double> millis, cpu, rss;
         for (const Run &r : runs[p]) {
             millis.push_back(r.millis);
+            cpu.push_back(r.cpuMillis);
             rss.push_back(r.rssKiB);
         }
-        std::printf("%s: first paint %.1f ms, peak RSS %.0f KiB (medians)\n", programs[p], spread(millis).median,
-                    spread(rss).median);
+        std::printf("%s: first paint %.1f ms, processor %.1f ms, peak RSS %.0f KiB (medians)\n", programs[p],
+                    spread(millis).median, spread(cpu).median, spread(rss).median);
         if (p < 2)
             continue;
         for (size_t y = 0; y < 2; ++y) {
-            std::vector<double> time, memory;
+            std::vector<double> time, processor, memory;
             for (int round = 0; round < rounds; ++round) {
                 time.push_back(runs[p][round].millis / runs[y][round].millis);
+                processor.push_back(runs[p][round].cpuMillis / runs[y][round].cpuMillis);
                 memory.push_back(runs[p][round].rssKiB / runs[y][round].rssKiB);
             }
-            const bool text = y == 0;
-            printRatio(text ? "start-up / text window" : "start-up / empty window", time);
-            printRatio(text ? "peak RSS / text window" : "peak RSS / empty window", memory);
+            const char *yardstick = y == 0 ? "text window" : "empty window";
+            printRatio("start-up", yardstick, time);
+            printRatio("processor", yardstick, processor);
+            printRatio("peak RSS", yardstick, memory);
         }
     }
     return 0;

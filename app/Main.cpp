@@ -368,9 +368,9 @@ void TfrmMain::BuildSubdivisionPage(int index)
     // On a page already on show, the layout would show the new controls only
     // from the event loop: show and place them now, so that the page paints
     // complete the first time.
-    for (QWidget *control : {static_cast<QWidget *>(controls.List), static_cast<QWidget *>(controls.Credit)})
-        if (control)
-            control->show();
+    controls.List->show();
+    if (controls.Credit)
+        controls.Credit->show();
     page->layout()->activate();
     setTabOrder(PXOutlookbar, controls.List);
 }

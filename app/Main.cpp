@@ -1,6 +1,8 @@
 #include "app/Main.h"
 
 #include "app/ProgramInfo.h"
+#include "app/Startup.h"
+#include "app/SubdivisionPages.h"
 #include "app/WhoIsReply.h"
 #include "components/OutLook.h"
 #include "components/PXWhoIs.h"
@@ -112,7 +114,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::CreateComponents()
 {
     setObjectName(QStringLiteral("frmMain"));
-    setFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
+    setFont(FormFont());
     setWindowIcon(QIcon(MaskedByCornerColour(LoadBitmap(QStringLiteral("MAINICON")))));
     resize(549, 339);
 
@@ -212,7 +214,7 @@ void TfrmMain::CreateOutlookbar()
     PXOutlookbar->setObjectName(QStringLiteral("PXOutlookbar"));
     PXOutlookbar->resize(100, 267);
     PXOutlookbar->SetAllowEditing(false);
-    const QFont barFont = StoredFont(QStringLiteral("MS Sans Serif"), -11);
+    const QFont barFont = FormFont();
     PXOutlookbar->SetButtonFont(barFont);
     PXOutlookbar->SetButtonFontColor(clWhite);
     PXOutlookbar->SetIconFont(barFont);
@@ -244,7 +246,7 @@ void TfrmMain::CreateLogoStrip()
     rnLogo->SetSpeed(200);
     rnLogo->SetLayout(tlCenter);
     rnLogo->SetAlignment(taLeftJustify);
-    rnLogo->SetFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
+    rnLogo->SetFont(FormFont());
     rnLogo->SetFontColor(clTeal);
     rnLogo->setCursor(Qt::PointingHandCursor);
     rnLogo->SetCaption(CopyrightLine());
@@ -268,7 +270,7 @@ void TfrmMain::CreateDataPanel()
     lblDescription->setFixedHeight(20);
     lblDescription->setAutoFillBackground(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblDescription->setFont(StoredFont(QStringLiteral("MS Sans Serif"), -11, true));
+    lblDescription->setFont(FormFont(true));
     setColour(lblDescription, QPalette::Window, SysColor::AppWorkSpace());
     setColour(lblDescription, QPalette::WindowText, clWhite);
 
@@ -281,9 +283,21 @@ void TfrmMain::CreateDataPanel()
     layout->addWidget(lblDescription);
     layout->addWidget(pcMode, 1);
 
-    const TLookupList *lists = SubdivisionLists;
-    tsDomain = AddPage("tsDomain", "lbDomain", "Domains", &lbDomain, DomainRows, DomainRowCount);
+    tsDomain = AddListPage("tsDomain", "Domains");
+    lbDomain = AddList(tsDomain, "lbDomain", DomainRows, DomainRowCount);
+    CreateWhoIsPage();
+    for (const TSubdivisionPage &page : SubdivisionPages)
+        AddListPage(page.Page, page.Caption);
+    // The first paint shows only the domain page; a subdivision page builds
+    // its list when it first shows, so start-up does not pay for fifteen.
+    connect(pcMode, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page >= FirstSubdivisionPage)
+            SubdivisionList(page - FirstSubdivisionPage);
+    });
+}
 
+void TfrmMain::CreateWhoIsPage()
+{
     tsWhoIs = new QWidget;
     tsWhoIs->setObjectName(QStringLiteral("tsWhoIs"));
     tsWhoIs->setWindowTitle(QStringLiteral("Who Is"));
@@ -300,32 +314,11 @@ void TfrmMain::CreateDataPanel()
     whoIsLayout->setContentsMargins(0, 0, 0, 0);
     whoIsLayout->addWidget(memoWhoIs);
     pcMode->addWidget(tsWhoIs);
-
-    tsUSStates = AddPage("tsUSStates", "lbUSStates", "US States", &lbUSStates, lists[0].Rows, lists[0].Count);
-    tsCanadaStates = AddPage("tsCanadaStates", "lbCanadaStates", "Canada States", &lbCanadaStates, lists[1].Rows, lists[1].Count);
-    tsRussiaStates = AddPage("tsRussiaStates", "lbRussiaStates", "Russia", &lbRussiaStates, lists[2].Rows, lists[2].Count, &lblRussia,
-                             "Regions of Russia: list supplied by the Quillon contributors");
-    tsUkraineStates = AddPage("tsUkraineStates", "lbUkraineStates", "Ukraine", &lbUkraineStates, lists[3].Rows, lists[3].Count, &lblUkraine,
-                              "Regions of Ukraine: list supplied by the Quillon contributors");
-    tsAustralia = AddPage("tsAustralia", "lbAustralia", "Australia", &lbAustralia, lists[4].Rows, lists[4].Count, &lblAustralia,
-                          "States and territories of Australia: list supplied by the Quillon contributors");
-    tsSouthAfrica = AddPage("tsSouthAfrica", "lbSouthAfrica", "South Africa", &lbSouthAfrica, lists[5].Rows, lists[5].Count);
-    tsBrazilStates = AddPage("tsBrazilStates", "lbBrazilStates", "Brazil States", &lbBrazilStates, lists[6].Rows, lists[6].Count, &lblBrazil,
-                             "States of Brazil: list supplied by the Quillon contributors");
-    tsMexicoStates = AddPage("tsMexicoStates", "lbMexicoStates", "Mexico States", &lbMexicoStates, lists[7].Rows, lists[7].Count);
-    tsItaly = AddPage("tsItaly", "lbItaly", "Italy", &lbItaly, lists[8].Rows, lists[8].Count);
-    tsGermany = AddPage("tsGermany", "lbGermany", "Germany states", &lbGermany, lists[9].Rows, lists[9].Count);
-    tsSwitzerland = AddPage("tsSwitzerland", "lbSwitzerland", "Switzerland cantons", &lbSwitzerland, lists[10].Rows, lists[10].Count);
-    tsEngland = AddPage("tsEngland", "lbEngland", "England counties and regions", &lbEngland, lists[11].Rows, lists[11].Count);
-    tsFrance = AddPage("tsFrance", "lbFrance", "France", &lbFrance, lists[12].Rows, lists[12].Count);
-    tsSpain = AddPage("tsSpain", "lbSpain", "Spain provinces", &lbSpain, lists[13].Rows, lists[13].Count);
-    tsChina = AddPage("tsChina", "lbChina", "China: provinces, regions and municipalities", &lbChina, lists[14].Rows, lists[14].Count);
 }
 
-// A page holding one list box, and optionally a credit label under it. The
+// A page for one list box and, on some pages, a credit label under it. The
 // page's caption is kept as its window title.
-QWidget *TfrmMain::AddPage(const char *pageName, const char *listName, const char *caption, TListBox **listBox, const char *const *rows, int count,
-                           QLabel **creditLabel, const char *credit)
+QWidget *TfrmMain::AddListPage(const char *pageName, const char *caption)
 {
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(pageName));
@@ -333,7 +326,12 @@ QWidget *TfrmMain::AddPage(const char *pageName, const char *listName, const cha
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    pcMode->addWidget(page);
+    return page;
+}
 
+TListBox *TfrmMain::AddList(QWidget *page, const char *listName, const char *const *rows, int count)
+{
     auto *list = new TListBox(page);
     list->setObjectName(QString::fromLatin1(listName));
     list->SetColor(SysColor::InfoBk());
@@ -343,23 +341,56 @@ QWidget *TfrmMain::AddPage(const char *pageName, const char *listName, const cha
     list->OnDrawItem = [this](TListBox *control, int index, const TRect &rect, TOwnerDrawState state) {
         lbDomainDrawItem(control, index, rect, state);
     };
-    layout->addWidget(list, 1);
-    *listBox = list;
+    static_cast<QBoxLayout *>(page->layout())->addWidget(list, 1);
+    return list;
+}
 
-    if (creditLabel) {
-        auto *label = new QLabel(QString::fromLatin1(credit), page);
-        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(caption).section(u' ', 0, 0));
+void TfrmMain::BuildSubdivisionPage(int index)
+{
+    const TSubdivisionPage &entry = SubdivisionPages[index];
+    const TLookupList &rows = SubdivisionLists[index];
+    QWidget *page = SubdivisionPage(index);
+    TPageControls &controls = FSubdivisionControls[index];
+    controls.List = AddList(page, entry.List, rows.Rows, rows.Count);
+
+    if (entry.CreditLabel) {
+        auto *label = new QLabel(QString::fromLatin1(entry.Credit), page);
+        label->setObjectName(QString::fromLatin1(entry.CreditLabel));
         label->setFixedHeight(20);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
         label->setFont(StoredFont(QStringLiteral("Small Fonts"), -9));
         setColour(label, QPalette::WindowText, clGray);
-        layout->addWidget(label);
-        *creditLabel = label;
+        page->layout()->addWidget(label);
+        controls.Credit = label;
     }
 
-    pcMode->addWidget(page);
-    return page;
+    // On a page already on show, the layout would show the new controls only
+    // from the event loop: show and place them now, so that the page paints
+    // complete the first time.
+    controls.List->show();
+    if (controls.Credit)
+        controls.Credit->show();
+    page->layout()->activate();
+    setTabOrder(PXOutlookbar, controls.List);
+}
+
+QWidget *TfrmMain::SubdivisionPage(int index) const
+{
+    return pcMode->widget(FirstSubdivisionPage + index);
+}
+
+TListBox *TfrmMain::SubdivisionList(int index)
+{
+    if (!FSubdivisionControls[index].List)
+        BuildSubdivisionPage(index);
+    return FSubdivisionControls[index].List;
+}
+
+QLabel *TfrmMain::SubdivisionCredit(int index)
+{
+    SubdivisionList(index);
+    return FSubdivisionControls[index].Credit;
 }
 
 void TfrmMain::ConnectHandlers()
@@ -411,23 +442,20 @@ void TfrmMain::FillOutlookbar()
         {"Domain list", "MAIN_DOMAINS"},
         {"WhoIs service", "MAIN_WHOIS"},
     };
-    static const Icon countries[] = {
-        {"USA states", "USA"}, {"Canada", "CANADA"}, {"Russia", "RUSSIAN"}, {"Ukraine", "UKRAINE"},
-        {"Australia", "AUSTRALIA"}, {"South Africa", "SOUTHAFRICA"}, {"Brazil", "BRAZIL"},
-        {"Mexico", "MEXICO"}, {"Italy", "ITALIAN"}, {"Germany", "GERMAN"}, {"Switzerland", "SWITZELAND"},
-        {"England", "ENGLAND"}, {"France", "FRENCH"}, {"Spain", "SPANISH"}, {"China", "CHINA"},
+    static_assert(std::size(general) == FirstSubdivisionPage, "one icon for each page before the subdivisions");
+    const auto addIcon = [this](TPXBarItems *button, const char *caption, const char *bitmap) {
+        TPXBarItem *icon = button->Add();
+        icon->SetCaption(QString::fromLatin1(caption));
+        icon->SetImageIndex(ImageList->Add(LoadBitmap(QString::fromLatin1(bitmap))));
     };
-    const auto addButton = [this](const char *caption, const Icon *icons, int count) {
-        TPXBarItems *button = PXOutlookbar->AddButton();
-        button->SetCaption(QString::fromLatin1(caption));
-        for (int i = 0; i < count; ++i) {
-            TPXBarItem *icon = button->Add();
-            icon->SetCaption(QString::fromLatin1(icons[i].caption));
-            icon->SetImageIndex(ImageList->Add(LoadBitmap(QString::fromLatin1(icons[i].bitmap))));
-        }
-    };
-    addButton("General", general, int(std::size(general)));
-    addButton("Countries", countries, int(std::size(countries)));
+    TPXBarItems *button = PXOutlookbar->AddButton();
+    button->SetCaption(QStringLiteral("General"));
+    for (const Icon &icon : general)
+        addIcon(button, icon.caption, icon.bitmap);
+    button = PXOutlookbar->AddButton();
+    button->SetCaption(QStringLiteral("Countries"));
+    for (const TSubdivisionPage &page : SubdivisionPages)
+        addIcon(button, page.BarCaption, page.BarBitmap);
 }
 
 void TfrmMain::FormResize(QObject *)
@@ -448,8 +476,6 @@ void TfrmMain::edNameChange(QObject *)
     Search(edName, LookupRow::NameColumn, edCode);
 }
 
-// Selects the first row of the page's list whose text from `column` on begins
-// with the edit's text, the row's letters a to z taken as upper case.
 void TfrmMain::Search(QLineEdit *edit, int column, QLineEdit *other)
 {
     QWidget *page = pcMode->currentWidget();
@@ -464,26 +490,9 @@ void TfrmMain::Search(QLineEdit *edit, int column, QLineEdit *other)
     if (!listBox)
         return;
 
-    const QString typed = edit->text();
-    const qsizetype length = typed.size();
-    const QStringList &rows = listBox->Items();
-    for (int i = 0; i < rows.size(); ++i) {
-        const QStringView piece = QStringView(rows[i]).mid(column - 1, length);
-        if (piece.size() != length)
-            continue;
-        qsizetype k = 0;
-        for (; k < length; ++k) {
-            QChar c = piece[k];
-            if (c >= u'a' && c <= u'z')
-                c = QChar(c.unicode() - u'a' + u'A');
-            if (c != typed[k])
-                break;
-        }
-        if (k == length) {
-            listBox->SetItemIndex(i);
-            return;
-        }
-    }
+    const int match = LookupRow::FirstMatch(listBox->Items(), column, edit->text());
+    if (match >= 0)
+        listBox->SetItemIndex(match);
 }
 
 void TfrmMain::btnAboutClick(QObject *)
@@ -519,13 +528,11 @@ void TfrmMain::lbDomainDrawItem(TListBox *Control, int Index, const TRect &Rect,
     if (number > 0) {
         picture = QString::fromLatin1(RowFlagName(row));
     } else {
-        QWidget *page = pcMode->currentWidget();
-        if (page == tsBrazilStates)
-            picture = QStringLiteral("BRAZ_") + text.left(2).toString();
-        else if (page == tsAustralia)
-            picture = QStringLiteral("AUS_") + trimmedControls(text.left(3));
-        else if (page == tsCanadaStates)
-            picture = QStringLiteral("CAN_") + trimmedControls(text.left(3));
+        const int subdivision = pcMode->currentIndex() - FirstSubdivisionPage;
+        if (subdivision >= 0 && SubdivisionPages[subdivision].RegionPrefix) {
+            const TSubdivisionPage &page = SubdivisionPages[subdivision];
+            picture = QString::fromLatin1(page.RegionPrefix) + trimmedControls(text.left(page.RegionCodeLength));
+        }
     }
     if (!picture.isEmpty())
         canvas.Draw(Rect.Left + 2, Rect.Top, LoadBitmap(picture));
@@ -587,7 +594,7 @@ void TfrmMain::PXOutlookbarIconClick(QObject *)
 {
     const int button = PXOutlookbar->SelectedButton();
     const int icon = PXOutlookbar->SelectedIcon();
-    const int page = button == 0 ? icon : icon + 2;
+    const int page = button == 0 ? icon : FirstSubdivisionPage + icon;
     pcMode->setCurrentIndex(page);
     pcModeChange(pcMode);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/subdivisions.h"
 #include "platform/listbox.h"
 
 #include <QWidget>
@@ -50,40 +51,48 @@ public:
     TListBox *lbDomain;
     QWidget *tsWhoIs;
     QPlainTextEdit *memoWhoIs;
-    QWidget *tsUSStates;
-    TListBox *lbUSStates;
-    QWidget *tsCanadaStates;
-    TListBox *lbCanadaStates;
-    QWidget *tsRussiaStates;
-    QLabel *lblRussia;
-    TListBox *lbRussiaStates;
-    QWidget *tsUkraineStates;
-    QLabel *lblUkraine;
-    TListBox *lbUkraineStates;
-    QWidget *tsAustralia;
-    QLabel *lblAustralia;
-    TListBox *lbAustralia;
-    QWidget *tsSouthAfrica;
-    TListBox *lbSouthAfrica;
-    QWidget *tsBrazilStates;
-    QLabel *lblBrazil;
-    TListBox *lbBrazilStates;
-    QWidget *tsMexicoStates;
-    TListBox *lbMexicoStates;
-    QWidget *tsItaly;
-    TListBox *lbItaly;
-    QWidget *tsGermany;
-    TListBox *lbGermany;
-    QWidget *tsSwitzerland;
-    TListBox *lbSwitzerland;
-    QWidget *tsEngland;
-    TListBox *lbEngland;
-    QWidget *tsFrance;
-    TListBox *lbFrance;
-    QWidget *tsSpain;
-    TListBox *lbSpain;
-    QWidget *tsChina;
-    TListBox *lbChina;
+
+    // The fifteen subdivision pages, in page order (SubdivisionPages). Each page
+    // is there from the start, empty; its list and credit label are built the
+    // first time the page shows, or when asked for here.
+    QWidget *SubdivisionPage(int index) const;
+    TListBox *SubdivisionList(int index);
+    QLabel *SubdivisionCredit(int index);
+
+    QWidget *tsUSStates() const { return SubdivisionPage(0); }
+    TListBox *lbUSStates() { return SubdivisionList(0); }
+    QWidget *tsCanadaStates() const { return SubdivisionPage(1); }
+    TListBox *lbCanadaStates() { return SubdivisionList(1); }
+    QWidget *tsRussiaStates() const { return SubdivisionPage(2); }
+    QLabel *lblRussia() { return SubdivisionCredit(2); }
+    TListBox *lbRussiaStates() { return SubdivisionList(2); }
+    QWidget *tsUkraineStates() const { return SubdivisionPage(3); }
+    QLabel *lblUkraine() { return SubdivisionCredit(3); }
+    TListBox *lbUkraineStates() { return SubdivisionList(3); }
+    QWidget *tsAustralia() const { return SubdivisionPage(4); }
+    QLabel *lblAustralia() { return SubdivisionCredit(4); }
+    TListBox *lbAustralia() { return SubdivisionList(4); }
+    QWidget *tsSouthAfrica() const { return SubdivisionPage(5); }
+    TListBox *lbSouthAfrica() { return SubdivisionList(5); }
+    QWidget *tsBrazilStates() const { return SubdivisionPage(6); }
+    QLabel *lblBrazil() { return SubdivisionCredit(6); }
+    TListBox *lbBrazilStates() { return SubdivisionList(6); }
+    QWidget *tsMexicoStates() const { return SubdivisionPage(7); }
+    TListBox *lbMexicoStates() { return SubdivisionList(7); }
+    QWidget *tsItaly() const { return SubdivisionPage(8); }
+    TListBox *lbItaly() { return SubdivisionList(8); }
+    QWidget *tsGermany() const { return SubdivisionPage(9); }
+    TListBox *lbGermany() { return SubdivisionList(9); }
+    QWidget *tsSwitzerland() const { return SubdivisionPage(10); }
+    TListBox *lbSwitzerland() { return SubdivisionList(10); }
+    QWidget *tsEngland() const { return SubdivisionPage(11); }
+    TListBox *lbEngland() { return SubdivisionList(11); }
+    QWidget *tsFrance() const { return SubdivisionPage(12); }
+    TListBox *lbFrance() { return SubdivisionList(12); }
+    QWidget *tsSpain() const { return SubdivisionPage(13); }
+    TListBox *lbSpain() { return SubdivisionList(13); }
+    QWidget *tsChina() const { return SubdivisionPage(14); }
+    TListBox *lbChina() { return SubdivisionList(14); }
 
     void FormResize(QObject *Sender);
     void edCodeChange(QObject *Sender);
@@ -116,11 +125,18 @@ private:
     void CreateOutlookbar();
     void FillOutlookbar();
     void CreateDataPanel();
-    QWidget *AddPage(const char *pageName, const char *listName, const char *caption, TListBox **listBox,
-                     const char *const *rows, int count, QLabel **creditLabel = nullptr,
-                     const char *credit = nullptr);
+    void CreateWhoIsPage();
+    QWidget *AddListPage(const char *pageName, const char *caption);
+    TListBox *AddList(QWidget *page, const char *listName, const char *const *rows, int count);
+    void BuildSubdivisionPage(int index);
     void ConnectHandlers();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
 
     bool FCentred = false;
+    struct TPageControls
+    {
+        TListBox *List = nullptr;
+        QLabel *Credit = nullptr;
+    };
+    TPageControls FSubdivisionControls[SubdivisionListCount];
 };

@@ -8,5 +8,10 @@ void PrepareApplication()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
     RegisterFontSubstitutes();
-    QApplication::setFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
+    QApplication::setFont(FormFont());
+}
+
+QFont FormFont(bool bold)
+{
+    return StoredFont(QStringLiteral("MS Sans Serif"), -11, bold);
 }

@@ -24,4 +24,27 @@ int FlagNumber(QStringView row)
     return negative ? -value : value;
 }
 
+static QChar upperAsciiLetter(QChar c)
+{
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
+}
+
+static bool beginsWith(QStringView piece, QStringView typed)
+{
+    if (piece.size() != typed.size())
+        return false;
+    for (qsizetype k = 0; k < typed.size(); ++k)
+        if (upperAsciiLetter(piece[k]) != typed[k])
+            return false;
+    return true;
+}
+
+int FirstMatch(const QStringList &rows, int column, QStringView typed)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        if (beginsWith(QStringView(rows[i]).mid(column - 1, typed.size()), typed))
+            return i;
+    return -1;
+}
+
 } // namespace LookupRow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStringView>
 
 // A lookup row is fixed-column text: the flag number right-aligned in columns
@@ -13,5 +14,10 @@ inline constexpr int NameColumn = 9;
 // The number field read as a whole decimal number: leading blanks skipped, an
 // optional sign, digits, nothing after them. Anything else reads as 0.
 int FlagNumber(QStringView row);
+
+// The index of the first row whose text from `column` (counted from 1) on
+// begins with `typed`, the row's letters a to z taken as upper case; -1 when
+// no row does. The empty text matches the first row.
+int FirstMatch(const QStringList &rows, int column, QStringView typed);
 
 } // namespace LookupRow

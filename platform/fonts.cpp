@@ -16,6 +16,18 @@ void RegisterFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Courier"), mono);
 }
 
+// Whether a family is installed, asked of the font database once per name:
+// each question has the desktop's font configuration resolve the name as an
+// alias, and the stored families share their substitutes.
+static bool installed(const QString &family)
+{
+    static QHash<QString, bool> known;
+    auto answer = known.constFind(family);
+    if (answer == known.constEnd())
+        answer = known.insert(family, QFontDatabase::hasFamily(family));
+    return *answer;
+}
+
 // The family a stored family is drawn with. Naming it directly, rather than
 // leaving it to the substitution table, lets stored families that share a
 // substitute share one loaded font too.
@@ -27,7 +39,7 @@ static QString drawnFamily(const QString &family)
         return *known;
     QString chosen = family;
     for (const QString &substitute : QFont::substitutes(family)) {
-        if (QFontDatabase::hasFamily(substitute)) {
+        if (installed(substitute)) {
             chosen = substitute;
             break;
         }

@@ -1,3 +1,4 @@
+#include "app/SubdivisionPages.h"
 #include "data/flagcatalogue.h"
 #include "data/subdivisions.h"
 #include "platform/bitmaps.h"
@@ -22,13 +23,20 @@ quint32 u32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.c
 qint32 i32(const QByteArray &b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }
 quint16 u16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
-// Names formed by a subdivision page's rows: prefix + the row's code field.
-QStringList regionNames(int list, const char *prefix, int codeLength)
+// Names formed by the rows of the pages that show region pictures: the page's
+// prefix + the row's code field.
+QStringList regionNames()
 {
     QStringList names;
-    const TLookupList &rows = SubdivisionLists[list];
-    for (int i = 0; i < rows.Count; ++i)
-        names << QString::fromLatin1(prefix) + QString::fromLatin1(rows.Rows[i]).mid(3, codeLength).trimmed();
+    for (int list = 0; list < SubdivisionListCount; ++list) {
+        const TSubdivisionPage &page = SubdivisionPages[list];
+        if (!page.RegionPrefix)
+            continue;
+        const TLookupList &rows = SubdivisionLists[list];
+        for (int i = 0; i < rows.Count; ++i)
+            names << QString::fromLatin1(page.RegionPrefix)
+                         + QString::fromLatin1(rows.Rows[i]).mid(3, page.RegionCodeLength).trimmed();
+    }
     return names;
 }
 
@@ -174,7 +182,7 @@ void TestFlags::mauritiusShowsItsOwnStripes()
 void TestFlags::regionRowsFindTheirPictures_data()
 {
     QTest::addColumn<QString>("name");
-    QStringList names = regionNames(1, "CAN_", 3) + regionNames(4, "AUS_", 3) + regionNames(6, "BRAZ_", 2);
+    const QStringList names = regionNames();
     QCOMPARE(names.size(), RegionBitmapCount);
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << name;

@@ -36,6 +36,8 @@ class tst_lookupdata : public QObject
 private slots:
     void flagNumberField_data();
     void flagNumberField();
+    void firstMatch_data();
+    void firstMatch();
     void listsHoldTheirRowsInStoredOrder_data();
     void listsHoldTheirRowsInStoredOrder();
     void everyRowKeepsTheColumnForm();
@@ -68,6 +70,36 @@ void tst_lookupdata::flagNumberField()
     QFETCH(QString, row);
     QFETCH(int, number);
     QCOMPARE(LookupRow::FlagNumber(row), number);
+}
+
+void tst_lookupdata::firstMatch_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    const int code = LookupRow::CodeColumn;
+    const int name = LookupRow::NameColumn;
+    QTest::newRow("first of two matches wins") << code << "A" << 0;
+    QTest::newRow("longer prefix skips rows") << code << "AR" << 1;
+    QTest::newRow("prefix runs on into the name") << code << "AD   A" << 0;
+    QTest::newRow("code followed by a letter") << code << "ADA" << -1;
+    QTest::newRow("empty text matches the first row") << name << "" << 0;
+    QTest::newRow("row letters taken as upper case") << name << "EXUSSR" << 3;
+    QTest::newRow("typed lower case matches nothing") << name << "exussr" << -1;
+    QTest::newRow("typed past the end of every row") << name << "ANDORRA AND MORE" << -1;
+    QTest::newRow("no row") << code << "QQ" << -1;
+    QTest::newRow("only letters a to z are folded") << name << "\u00C9" << -1;
+}
+
+// The search rule without a window: the rows as the lists hold them.
+void tst_lookupdata::firstMatch()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    const QStringList rows = {" 22AD   Andorra", " 38AR   Argentina", "   ARPA Old Style Arpanet", " 11SU   exUSSR",
+                              "        \u00E9tude"};
+    QCOMPARE(LookupRow::FirstMatch(rows, column, typed), index);
 }
 
 void tst_lookupdata::listsHoldTheirRowsInStoredOrder_data()

@@ -2,6 +2,7 @@
 // box, the About box, and how the list rows are drawn.
 #include "formfixture.h"
 
+#include "app/SubdivisionPages.h"
 #include "platform/bitmaps.h"
 #include "platform/exceptions.h"
 #include "platform/messagebox.h"
@@ -175,19 +176,29 @@ void tst_mainform::resizeKeepsSearchBoxFitted()
 
 void tst_mainform::pagesInOrderWithCaptions()
 {
-    const QStringList captions = {"Domains", "Who Is", "US States", "Canada States", "Russia", "Ukraine",
-                                  "Australia", "South Africa", "Brazil States", "Mexico States", "Italy",
-                                  "Germany states", "Switzerland cantons", "England counties and regions",
-                                  "France", "Spain provinces", "China: provinces, regions and municipalities"};
+    QStringList captions = {"Domains", "Who Is"};
+    for (const TSubdivisionPage &page : SubdivisionPages)
+        captions << QString::fromLatin1(page.Caption);
     QCOMPARE(form->pcMode->count(), 17);
     for (int page = 0; page < captions.size(); ++page)
         QCOMPARE(form->PageCaption(page), captions[page]);
     QCOMPARE(TfrmMain::PageListBox(form->tsWhoIs), nullptr);
-    QCOMPARE(TfrmMain::PageListBox(form->tsRussiaStates), form->lbRussiaStates);
-    QCOMPARE(TfrmMain::PageListBox(form->tsBrazilStates), form->lbBrazilStates);
-    QCOMPARE(TfrmMain::PageListBox(form->tsChina), form->lbChina);
-    QCOMPARE(form->lblAustralia->parentWidget(), form->tsAustralia);
-    QCOMPARE(form->lblAustralia->height(), 20);
+    for (int i = 0; i < SubdivisionListCount; ++i) {
+        const TSubdivisionPage &entry = SubdivisionPages[i];
+        TListBox *list = form->SubdivisionList(i);
+        QCOMPARE(form->SubdivisionPage(i), form->pcMode->widget(i + 2));
+        QCOMPARE(form->SubdivisionPage(i)->objectName(), QString::fromLatin1(entry.Page));
+        QCOMPARE(list->objectName(), QString::fromLatin1(entry.List));
+        QCOMPARE(TfrmMain::PageListBox(form->SubdivisionPage(i)), list);
+        QCOMPARE(list->Items().size(), SubdivisionLists[i].Count);
+        QLabel *credit = form->SubdivisionCredit(i);
+        QCOMPARE(credit ? credit->objectName() : QString(), QString::fromLatin1(entry.CreditLabel));
+    }
+    QCOMPARE(form->lbRussiaStates()->objectName(), QStringLiteral("lbRussiaStates"));
+    QCOMPARE(form->lblBrazil()->objectName(), QStringLiteral("lblBrazil"));
+    QCOMPARE(form->tsChina()->objectName(), QStringLiteral("tsChina"));
+    QCOMPARE(form->lblAustralia()->parentWidget(), form->tsAustralia());
+    QCOMPARE(form->lblAustralia()->height(), 20);
     QVERIFY(form->memoWhoIs->isReadOnly());
 }
 
@@ -197,10 +208,10 @@ void tst_mainform::focusAndPageChangesSelectNoRow()
     QTRY_VERIFY(form->lbDomain->hasFocus());
     QCOMPARE(form->lbDomain->ItemIndex(), -1);
     showPage(*form, 10);
-    form->lbItaly->setFocus(Qt::TabFocusReason);
-    QCOMPARE(form->lbItaly->ItemIndex(), -1);
-    QTest::keyClick(form->lbItaly, Qt::Key_Down);
-    QVERIFY(form->lbItaly->ItemIndex() >= 0);
+    form->lbItaly()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form->lbItaly()->ItemIndex(), -1);
+    QTest::keyClick(form->lbItaly(), Qt::Key_Down);
+    QVERIFY(form->lbItaly()->ItemIndex() >= 0);
 }
 
 void tst_mainform::aboutBoxNamesProgramLicenceAndHomePage()

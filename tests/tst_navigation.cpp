@@ -2,6 +2,7 @@
 // rectangles the bar recorded when it painted.
 #include "formfixture.h"
 
+#include "app/SubdivisionPages.h"
 #include "components/OutLook.h"
 
 #include "platform/imagelist.h"
@@ -97,12 +98,8 @@ void tst_navigation::iconShowsItsPage_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("Domain list") << 0 << 0 << 0 << "Domains";
     QTest::newRow("WhoIs service") << 0 << 1 << 1 << "Who Is";
-    const char *const captions[] = {"US States", "Canada States", "Russia", "Ukraine", "Australia",
-                                    "South Africa", "Brazil States", "Mexico States", "Italy",
-                                    "Germany states", "Switzerland cantons", "England counties and regions",
-                                    "France", "Spain provinces", "China: provinces, regions and municipalities"};
-    for (int i = 0; i < 15; ++i)
-        QTest::addRow("Countries icon %d", i) << 1 << i << i + 2 << QString::fromLatin1(captions[i]);
+    for (int i = 0; i < SubdivisionListCount; ++i)
+        QTest::addRow("Countries icon %d", i) << 1 << i << i + 2 << QString::fromLatin1(SubdivisionPages[i].Caption);
 }
 
 void tst_navigation::iconShowsItsPage()
@@ -136,7 +133,7 @@ void tst_navigation::captionClickShowsPageToo()
     TPXOutlookbar *bar = form->PXOutlookbar;
     revealIcon(bar, 1, 0);
     click(bar, bar->Buttons(1)->Items(0)->TextRect());
-    QCOMPARE(form->pcMode->currentWidget(), form->tsUSStates);
+    QCOMPARE(form->pcMode->currentWidget(), form->tsUSStates());
 }
 
 void tst_navigation::openingOtherButtonKeepsPage()
@@ -174,9 +171,9 @@ void tst_navigation::searchTextsKeptAcrossPages()
 
     revealIcon(bar, 1, 13);
     click(bar, bar->Buttons(1)->Items(13)->ImageRect());
-    QCOMPARE(form->pcMode->currentWidget(), form->tsSpain);
+    QCOMPARE(form->pcMode->currentWidget(), form->tsSpain());
     QCOMPARE(form->edCode->text(), QStringLiteral("AD"));
-    QCOMPARE(form->lbSpain->ItemIndex(), -1); // switching pages does not search
+    QCOMPARE(form->lbSpain()->ItemIndex(), -1); // switching pages does not search
 
     revealIcon(bar, 0, 0);
     click(bar, bar->Buttons(0)->Items(0)->ImageRect());

@@ -3,6 +3,8 @@
 #include "platform/imagelist.h"
 #include "platform/syscolors.h"
 
+#include <QDir>
+#include <QtEndian>
 #include <QtTest>
 
 class tst_platform : public QObject
@@ -12,6 +14,9 @@ class tst_platform : public QObject
 private slots:
     void frame3DDrawsTopLeftAndBottomRight();
     void missingBitmapIsNull();
+    void bitmapsReadAsQtsReaderReadsThem_data();
+    void bitmapsReadAsQtsReaderReadsThem();
+    void everyResourceReadAsQtsReaderReadsIt();
     void imageListAddReturnsIndexOrMinusOne();
     void cornerColourBecomesTransparent();
 };
@@ -38,6 +43,87 @@ void tst_platform::missingBitmapIsNull()
 {
     QVERIFY(LoadBitmap(QStringLiteral("NO_SUCH_PICTURE")).isNull());
     QVERIFY(LoadBitmap(QString()).isNull());
+}
+
+namespace {
+
+// A bare palette bitmap of the given depth whose pixel (x, y) has colour index
+// (x + 2 * y) modulo the palette size, rows stored bottom-up or top-down.
+QByteArray paletteDib(int width, int height, int bitCount, bool topDown)
+{
+    const int colours = 1 << bitCount;
+    const int stride = ((width * bitCount + 31) / 32) * 4;
+    QByteArray dib(40 + colours * 4 + stride * height, '\0');
+    auto *d = reinterpret_cast<uchar *>(dib.data());
+    qToLittleEndian<quint32>(40, d);
+    qToLittleEndian<qint32>(width, d + 4);
+    qToLittleEndian<qint32>(topDown ? -height : height, d + 8);
+    qToLittleEndian<quint16>(1, d + 12);
+    qToLittleEndian<quint16>(quint16(bitCount), d + 14);
+    qToLittleEndian<qint32>(3780, d + 24);
+    qToLittleEndian<qint32>(3780, d + 28);
+    for (int i = 0; i < colours; ++i) {
+        d[40 + i * 4] = uchar(i * 7);
+        d[40 + i * 4 + 1] = uchar(255 - i);
+        d[40 + i * 4 + 2] = uchar(i * 13);
+    }
+    uchar *pixels = d + 40 + colours * 4;
+    for (int y = 0; y < height; ++y) {
+        uchar *row = pixels + stride * (topDown ? y : height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const int index = (x + 2 * y) % colours;
+            const int bit = x * bitCount;
+            row[bit / 8] |= uchar(index << (8 - bitCount - bit % 8));
+        }
+    }
+    return dib;
+}
+
+void compareImages(const QImage &ours, const QImage &qts)
+{
+    QCOMPARE(ours.format(), qts.format());
+    QCOMPARE(ours.size(), qts.size());
+    QCOMPARE(ours.colorTable(), qts.colorTable());
+    QCOMPARE(ours.dotsPerMeterX(), qts.dotsPerMeterX());
+    QCOMPARE(ours, qts);
+}
+
+} // namespace
+
+void tst_platform::bitmapsReadAsQtsReaderReadsThem_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bitCount");
+    QTest::addColumn<bool>("topDown");
+    QTest::newRow("flag size, 16 colours") << 30 << 18 << 4 << false;
+    QTest::newRow("odd width, 16 colours") << 7 << 3 << 4 << false;
+    QTest::newRow("two colours, left to Qt's reader") << 19 << 5 << 1 << false;
+    QTest::newRow("256 colours") << 5 << 4 << 8 << false;
+    QTest::newRow("top-down rows") << 9 << 4 << 4 << true;
+}
+
+void tst_platform::bitmapsReadAsQtsReaderReadsThem()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bitCount);
+    QFETCH(bool, topDown);
+    const QByteArray dib = paletteDib(width, height, bitCount, topDown);
+    compareImages(ReadBitmap(dib), QImage::fromData(BmpFile(dib), "BMP"));
+    const QByteArray cut = dib.left(dib.size() - 1);
+    compareImages(ReadBitmap(cut), QImage::fromData(BmpFile(cut), "BMP"));
+}
+
+void tst_platform::everyResourceReadAsQtsReaderReadsIt()
+{
+    const QStringList names = QDir(QStringLiteral(":/bitmaps")).entryList();
+    QVERIFY(names.size() > 300);
+    for (const QString &file : names) {
+        const QString name = file.chopped(4); // ".dib"
+        const QByteArray dib = BitmapResource(name);
+        compareImages(LoadBitmap(name), QImage::fromData(BmpFile(dib), "BMP"));
+    }
 }
 
 void tst_platform::imageListAddReturnsIndexOrMinusOne()

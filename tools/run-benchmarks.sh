@@ -4,14 +4,23 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLON_BUILD_DIR:-$top/build}
+rounds=${QUILLON_STARTUP_ROUNDS:-25}
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" >/dev/null
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
-echo "== start-up and peak memory against a one-window Qt program"
-"$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_firstpaint" 30
-echo "== start-up and peak memory against a one-window Qt program showing one line of text"
-"$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_text_firstpaint" 30
+startup=("$build/bench/startup_ratio" "$rounds" "$build/bench/baseline_text_firstpaint"
+         "$build/bench/baseline_firstpaint" "$build/bench/quillon_firstpaint")
+echo "== start-up to first paint and peak memory, offscreen"
+QT_QPA_PLATFORM=offscreen "${startup[@]}"
+if command -v xvfb-run >/dev/null; then
+    echo "== start-up to first paint and peak memory, under Xvfb"
+    xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "${startup[@]}"
+else
+    echo "== start-up under Xvfb skipped: xvfb-run is not installed"
+fi
+
+export QT_QPA_PLATFORM=offscreen
 for b in "$build"/bench/bench_*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"

@@ -14,6 +14,7 @@
 #include "platform/edits.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
+#include "platform/guarded.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
 

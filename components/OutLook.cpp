@@ -3,7 +3,7 @@
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
-#include "platform/messagebox.h"
+#include "platform/guarded.h"
 #include "platform/syscolors.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/rect.h"
 #include "platform/stream.h"
 
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,12 +20,6 @@ class TPXOutlookbar;
 enum TBarHitKind { bhNone = 0, bhButton = 1, bhImage = 2, bhScroll = 3, bhText = 4 };
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
-
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-using TGXOutlookChangingEvent = std::function<void(QObject *Sender, bool &CanChange)>;
-using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                                       int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 // One icon of a button: an image of the bar's Images with a caption under it.
 class TPXBarItem : public TCollectionItem

@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <functional>
-#include <utility>
 
 class QWidget;
 
@@ -21,18 +20,3 @@ void SetMessageBoxHandler(TMessageBoxHandler handler);
 // after which the program goes on.
 void HandleException(const std::exception &e);
 void HandleUnknownException();
-
-// Runs a handler behind the default exception handler, so that no exception
-// ever unwinds through the event loop. Every slot, event and callback that
-// reaches the form's or a component's handlers goes through here.
-template <typename F>
-void Guarded(F &&handler) noexcept
-{
-    try {
-        std::forward<F>(handler)();
-    } catch (const std::exception &e) {
-        HandleException(e);
-    } catch (...) {
-        HandleUnknownException();
-    }
-}

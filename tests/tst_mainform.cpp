@@ -4,6 +4,7 @@
 
 #include "platform/bitmaps.h"
 #include "platform/exceptions.h"
+#include "platform/guarded.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
 #include "components/RunText.h"

@@ -15,6 +15,9 @@
 #include <QPainter>
 
 #include <chrono>
+#include <functional>
+#include <type_traits>
+#include <variant>
 
 // --- TPXBarItem ---
 
@@ -78,38 +81,6 @@ void TPXBarItem::Assign(const TPersistent *Source)
     SetDisabledIndex(source->DisabledIndex());
     SetCaption(source->Caption());
     SetEnabled(source->Enabled());
-}
-
-void TPXBarItem::WriteProperties(TWriter &Writer) const
-{
-    if (!FCaption.isEmpty()) {
-        Writer.WritePropertyName(QStringLiteral("Caption"));
-        Writer.WriteString(FCaption);
-    }
-    Writer.WritePropertyName(QStringLiteral("DisabledIndex"));
-    Writer.WriteInteger(FDisabledIndex);
-    Writer.WritePropertyName(QStringLiteral("Enabled"));
-    Writer.WriteBoolean(FEnabled);
-    Writer.WritePropertyName(QStringLiteral("ImageIndex"));
-    Writer.WriteInteger(FImageIndex);
-    Writer.WritePropertyName(QStringLiteral("SelectedIndex"));
-    Writer.WriteInteger(FSelectedIndex);
-}
-
-void TPXBarItem::ReadProperty(const QString &Name, TReader &Reader)
-{
-    if (Name == QLatin1String("Caption"))
-        SetCaption(Reader.ReadString());
-    else if (Name == QLatin1String("DisabledIndex"))
-        SetDisabledIndex(Reader.ReadInteger());
-    else if (Name == QLatin1String("Enabled"))
-        SetEnabled(Reader.ReadBoolean());
-    else if (Name == QLatin1String("ImageIndex"))
-        SetImageIndex(Reader.ReadInteger());
-    else if (Name == QLatin1String("SelectedIndex"))
-        SetSelectedIndex(Reader.ReadInteger());
-    else
-        throw EReadError(QStringLiteral("Property %1 does not exist").arg(Name));
 }
 
 // --- TPXBarItems ---
@@ -213,71 +184,6 @@ void TPXOutlookbar::Changed()
     Invalidate();
 }
 
-void TPXOutlookbar::SetBackground(const QImage &Value)
-{
-    FBackground = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetButtonFont(const QFont &Value)
-{
-    FButtonFont = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetButtonFontColor(const QColor &Value)
-{
-    FButtonFontColor = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetColor(const QColor &Value)
-{
-    FColor = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetFrameStyle(TPanelBevel Value)
-{
-    FFrameStyle = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetIconFont(const QFont &Value)
-{
-    FIconFont = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetIconFontColor(const QColor &Value)
-{
-    FIconFontColor = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetSpacing(int Value)
-{
-    FSpacing = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetTopSpacing(int Value)
-{
-    FTopSpacing = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetWordWrap(bool Value)
-{
-    FWordWrap = Value;
-    Repaint();
-}
-
 void TPXOutlookbar::SetSelectedButton(int Value)
 {
     if (Value < 0 || Value >= ButtonCount() || Value == FSelectedButton)
@@ -327,30 +233,80 @@ void TPXOutlookbar::showEvent(QShowEvent *event)
 }
 
 // --- stored form ---
+//
+// Each class stores the properties of its table, in the table's order; the kind
+// of a property is the type of its value. A font or a picture is stored as parts,
+// Name.Part, the way the writer names them.
 
-static void writeFont(TWriter &Writer, const QString &prefix, const QFont &font, const QColor &color)
+namespace {
+
+// A frame style's stored name, both ways.
+const std::pair<TPanelBevel, QLatin1String> FrameStyleNames[] = {
+    {bvNone, QLatin1String("bvNone")}, {bvLowered, QLatin1String("bvLowered")}, {bvRaised, QLatin1String("bvRaised")}};
+
+template <typename Owner, typename Get, typename Set>
+TStoredProperty<Owner> Stored(const char *Name, Get get, Set set)
 {
-    Writer.WritePropertyName(prefix + QStringLiteral(".Name"));
-    Writer.WriteString(font.family());
-    if (font.pixelSize() > 0) {
-        Writer.WritePropertyName(prefix + QStringLiteral(".Height"));
-        Writer.WriteInteger(-font.pixelSize());
-    } else {
-        Writer.WritePropertyName(prefix + QStringLiteral(".Size"));
-        Writer.WriteInteger(font.pointSize());
-    }
-    Writer.WritePropertyName(prefix + QStringLiteral(".Bold"));
-    Writer.WriteBoolean(font.bold());
-    Writer.WritePropertyName(prefix + QStringLiteral(".Color"));
-    Writer.WriteInteger(int(color.rgb() & 0xffffffu));
+    using TValue = std::decay_t<std::invoke_result_t<Get, const Owner &>>;
+    return {QLatin1String(Name), [get](const Owner &owner) { return TPropertyValue(std::invoke(get, owner)); },
+            [set](Owner &owner, const TPropertyValue &value) { std::invoke(set, owner, std::get<TValue>(value)); }};
 }
 
-// Reads one sub-property of a font; false when Name is not one.
-static bool readFont(TReader &Reader, const QString &Name, const QString &prefix, QFont &font, QColor &color)
+// Writes one stored value under its name; empty texts and pictures are left out.
+struct TValueWriter {
+    TWriter &Writer;
+    const QString &Name;
+
+    void Named() const { Writer.WritePropertyName(Name); }
+    void Named(const char *part) const { Writer.WritePropertyName(Name + QLatin1Char('.') + QLatin1String(part)); }
+    void operator()(bool value) const { Named(); Writer.WriteBoolean(value); }
+    void operator()(int value) const { Named(); Writer.WriteInteger(value); }
+    void operator()(const QColor &value) const { Named(); Writer.WriteColor(value); }
+    void operator()(const QString &value) const
+    {
+        if (value.isEmpty())
+            return;
+        Named();
+        Writer.WriteString(value);
+    }
+    void operator()(TPanelBevel value) const
+    {
+        for (const auto &[style, ident] : FrameStyleNames)
+            if (style == value) {
+                Named();
+                Writer.WriteIdent(ident);
+            }
+    }
+    void operator()(const QFont &font) const
+    {
+        Named("Name");
+        Writer.WriteString(font.family());
+        if (font.pixelSize() > 0) {
+            Named("Height");
+            Writer.WriteInteger(-font.pixelSize());
+        } else {
+            Named("Size");
+            Writer.WriteInteger(font.pointSize());
+        }
+        Named("Bold");
+        Writer.WriteBoolean(font.bold());
+    }
+    void operator()(const QImage &picture) const
+    {
+        if (picture.isNull())
+            return;
+        QByteArray png;
+        QBuffer device(&png);
+        device.open(QIODevice::WriteOnly);
+        picture.save(&device, "PNG");
+        Named("Data");
+        Writer.WriteString(QString::fromLatin1(png.toBase64()));
+    }
+};
+
+// Reads one part of a stored font; false when there is no such part.
+bool readFont(TReader &Reader, const QString &part, QFont &font)
 {
-    if (!Name.startsWith(prefix + QLatin1Char('.')))
-        return false;
-    const QString part = Name.mid(prefix.size() + 1);
     if (part == QLatin1String("Name")) {
         // Through StoredFont, so that the family gets the same substitutes and hints.
         const QFont old = font;
@@ -364,117 +320,141 @@ static bool readFont(TReader &Reader, const QString &Name, const QString &prefix
         font.setPointSize(qMax(1, Reader.ReadInteger()));
     else if (part == QLatin1String("Bold"))
         font.setBold(Reader.ReadBoolean());
-    else if (part == QLatin1String("Color"))
-        color = QColor::fromRgb(QRgb(Reader.ReadInteger()) | 0xff000000u);
     else
         return false;
     return true;
 }
 
-static QString frameStyleName(TPanelBevel value)
-{
-    switch (value) {
-    case bvLowered: return QStringLiteral("bvLowered");
-    case bvRaised: return QStringLiteral("bvRaised");
-    case bvNone: break;
+// Reads one stored value, or one part of a font or a picture; false when there
+// is no such part.
+struct TValueReader {
+    TReader &Reader;
+    const QString &Name;
+    const QString &Part;
+
+    bool operator()(bool &value) const { value = Reader.ReadBoolean(); return true; }
+    bool operator()(int &value) const { value = Reader.ReadInteger(); return true; }
+    bool operator()(QColor &value) const { value = Reader.ReadColor(); return true; }
+    bool operator()(QString &value) const { value = Reader.ReadString(); return true; }
+    bool operator()(TPanelBevel &value) const
+    {
+        const QString ident = Reader.ReadIdent();
+        for (const auto &[style, name] : FrameStyleNames)
+            if (ident == name) {
+                value = style;
+                return true;
+            }
+        throw EReadError(QStringLiteral("Invalid property value: %1 %2").arg(Name, ident));
     }
-    return QStringLiteral("bvNone");
+    bool operator()(QFont &font) const { return readFont(Reader, Part, font); }
+    bool operator()(QImage &picture) const
+    {
+        if (Part != QLatin1String("Data"))
+            return false;
+        if (!picture.loadFromData(QByteArray::fromBase64(Reader.ReadString().toLatin1()), "PNG"))
+            throw EReadError(QStringLiteral("Invalid property value: %1").arg(Name));
+        return true;
+    }
+};
+
+template <typename Owner>
+void WriteStored(const Owner &owner, TWriter &Writer)
+{
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties())
+        std::visit(TValueWriter{Writer, property.Name}, property.Get(owner));
+}
+
+// The property named Name, or the one of which Name is a part.
+template <typename Owner>
+const TStoredProperty<Owner> *FindStored(const QString &Name, QString &Part)
+{
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties())
+        if (Name == property.Name)
+            return &property;
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties()) {
+        const QString &name = property.Name;
+        if (Name.size() > name.size() && Name.startsWith(name) && Name.at(name.size()) == QLatin1Char('.')) {
+            Part = Name.mid(name.size() + 1);
+            return &property;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Owner>
+void ReadStored(Owner &owner, const QString &Name, TReader &Reader)
+{
+    QString part;
+    if (const TStoredProperty<Owner> *property = FindStored<Owner>(Name, part)) {
+        TPropertyValue value = property->Get(owner);
+        // Only fonts and pictures are stored in parts.
+        const bool inParts = std::holds_alternative<QFont>(value) || std::holds_alternative<QImage>(value);
+        if (inParts != part.isEmpty() && std::visit(TValueReader{Reader, property->Name, part}, value)) {
+            property->Set(owner, value);
+            return;
+        }
+    }
+    throw EReadError(QStringLiteral("Property %1 does not exist").arg(Name));
+}
+
+} // namespace
+
+const std::vector<TStoredProperty<TPXBarItem>> &TPXBarItem::StoredProperties()
+{
+    using I = TPXBarItem;
+    static const std::vector<TStoredProperty<I>> table = {
+        Stored<I>("Caption", &I::Caption, &I::SetCaption),
+        Stored<I>("DisabledIndex", &I::DisabledIndex, &I::SetDisabledIndex),
+        Stored<I>("Enabled", &I::Enabled, &I::SetEnabled),
+        Stored<I>("ImageIndex", &I::ImageIndex, &I::SetImageIndex),
+        Stored<I>("SelectedIndex", &I::SelectedIndex, &I::SetSelectedIndex),
+    };
+    return table;
+}
+
+void TPXBarItem::WriteProperties(TWriter &Writer) const
+{
+    WriteStored(*this, Writer);
+}
+
+void TPXBarItem::ReadProperty(const QString &Name, TReader &Reader)
+{
+    ReadStored(*this, Name, Reader);
+}
+
+const std::vector<TStoredProperty<TPXOutlookbar>> &TPXOutlookbar::StoredProperties()
+{
+    using B = TPXOutlookbar;
+    static const std::vector<TStoredProperty<B>> table = {
+        Stored<B>("Width", &B::width, [](B &bar, int value) { bar.resize(value, bar.height()); }),
+        Stored<B>("Height", &B::height, [](B &bar, int value) { bar.resize(bar.width(), value); }),
+        Stored<B>("AllowEditing", &B::AllowEditing, &B::SetAllowEditing),
+        Stored<B>("Background", &B::Background, &B::SetBackground),
+        Stored<B>("ButtonFont", &B::ButtonFont, &B::SetButtonFont),
+        Stored<B>("ButtonFont.Color", &B::ButtonFontColor, &B::SetButtonFontColor),
+        Stored<B>("Color", &B::Color, &B::SetColor),
+        Stored<B>("FrameStyle", &B::FrameStyle, &B::SetFrameStyle),
+        Stored<B>("IconFont", &B::IconFont, &B::SetIconFont),
+        Stored<B>("IconFont.Color", &B::IconFontColor, &B::SetIconFontColor),
+        Stored<B>("ScrollDelay", &B::ScrollDelay, &B::SetScrollDelay),
+        Stored<B>("SelectedButton", &B::SelectedButton, &B::SetSelectedButton),
+        Stored<B>("SelectedIcon", &B::SelectedIcon, &B::SetSelectedIcon),
+        Stored<B>("SmoothScrolling", &B::SmoothScrolling, &B::SetSmoothScrolling),
+        Stored<B>("Spacing", &B::Spacing, &B::SetSpacing),
+        Stored<B>("TopSpacing", &B::TopSpacing, &B::SetTopSpacing),
+        Stored<B>("WordWrap", &B::WordWrap, &B::SetWordWrap),
+    };
+    return table;
 }
 
 void TPXOutlookbar::WriteProperties(TWriter &Writer) const
 {
-    Writer.WritePropertyName(QStringLiteral("Width"));
-    Writer.WriteInteger(width());
-    Writer.WritePropertyName(QStringLiteral("Height"));
-    Writer.WriteInteger(height());
-    Writer.WritePropertyName(QStringLiteral("AllowEditing"));
-    Writer.WriteBoolean(FAllowEditing);
-    if (!FBackground.isNull()) {
-        QByteArray png;
-        QBuffer device(&png);
-        device.open(QIODevice::WriteOnly);
-        FBackground.save(&device, "PNG");
-        Writer.WritePropertyName(QStringLiteral("Background.Data"));
-        Writer.WriteString(QString::fromLatin1(png.toBase64()));
-    }
-    writeFont(Writer, QStringLiteral("ButtonFont"), FButtonFont, FButtonFontColor);
-    Writer.WritePropertyName(QStringLiteral("Color"));
-    Writer.WriteInteger(int(FColor.rgb() & 0xffffffu));
-    Writer.WritePropertyName(QStringLiteral("FrameStyle"));
-    Writer.WriteIdent(frameStyleName(FFrameStyle));
-    writeFont(Writer, QStringLiteral("IconFont"), FIconFont, FIconFontColor);
-    Writer.WritePropertyName(QStringLiteral("ScrollDelay"));
-    Writer.WriteInteger(FScrollDelay);
-    Writer.WritePropertyName(QStringLiteral("SelectedButton"));
-    Writer.WriteInteger(FSelectedButton);
-    Writer.WritePropertyName(QStringLiteral("SelectedIcon"));
-    Writer.WriteInteger(FSelectedIcon);
-    Writer.WritePropertyName(QStringLiteral("SmoothScrolling"));
-    Writer.WriteBoolean(FSmoothScrolling);
-    Writer.WritePropertyName(QStringLiteral("Spacing"));
-    Writer.WriteInteger(FSpacing);
-    Writer.WritePropertyName(QStringLiteral("TopSpacing"));
-    Writer.WriteInteger(FTopSpacing);
-    Writer.WritePropertyName(QStringLiteral("WordWrap"));
-    Writer.WriteBoolean(FWordWrap);
+    WriteStored(*this, Writer);
 }
 
 void TPXOutlookbar::ReadProperty(const QString &Name, TReader &Reader)
 {
-    QFont font = FButtonFont;
-    QColor color = FButtonFontColor;
-    if (readFont(Reader, Name, QStringLiteral("ButtonFont"), font, color)) {
-        SetButtonFont(font);
-        SetButtonFontColor(color);
-        return;
-    }
-    font = FIconFont;
-    color = FIconFontColor;
-    if (readFont(Reader, Name, QStringLiteral("IconFont"), font, color)) {
-        SetIconFont(font);
-        SetIconFontColor(color);
-        return;
-    }
-    if (Name == QLatin1String("Width")) {
-        resize(Reader.ReadInteger(), height());
-    } else if (Name == QLatin1String("Height")) {
-        resize(width(), Reader.ReadInteger());
-    } else if (Name == QLatin1String("AllowEditing")) {
-        SetAllowEditing(Reader.ReadBoolean());
-    } else if (Name == QLatin1String("Background.Data")) {
-        QImage picture;
-        if (!picture.loadFromData(QByteArray::fromBase64(Reader.ReadString().toLatin1()), "PNG"))
-            throw EReadError(QStringLiteral("Invalid property value: Background"));
-        SetBackground(picture);
-    } else if (Name == QLatin1String("Color")) {
-        SetColor(QColor::fromRgb(QRgb(Reader.ReadInteger()) | 0xff000000u));
-    } else if (Name == QLatin1String("FrameStyle")) {
-        const QString ident = Reader.ReadIdent();
-        if (ident == QLatin1String("bvNone"))
-            SetFrameStyle(bvNone);
-        else if (ident == QLatin1String("bvLowered"))
-            SetFrameStyle(bvLowered);
-        else if (ident == QLatin1String("bvRaised"))
-            SetFrameStyle(bvRaised);
-        else
-            throw EReadError(QStringLiteral("Invalid property value: FrameStyle %1").arg(ident));
-    } else if (Name == QLatin1String("ScrollDelay")) {
-        SetScrollDelay(Reader.ReadInteger());
-    } else if (Name == QLatin1String("SelectedButton")) {
-        SetSelectedButton(Reader.ReadInteger());
-    } else if (Name == QLatin1String("SelectedIcon")) {
-        SetSelectedIcon(Reader.ReadInteger());
-    } else if (Name == QLatin1String("SmoothScrolling")) {
-        SetSmoothScrolling(Reader.ReadBoolean());
-    } else if (Name == QLatin1String("Spacing")) {
-        SetSpacing(Reader.ReadInteger());
-    } else if (Name == QLatin1String("TopSpacing")) {
-        SetTopSpacing(Reader.ReadInteger());
-    } else if (Name == QLatin1String("WordWrap")) {
-        SetWordWrap(Reader.ReadBoolean());
-    } else {
-        throw EReadError(QStringLiteral("Property %1 does not exist").arg(Name));
-    }
+    ReadStored(*this, Name, Reader);
 }
 
 void TPXOutlookbar::DefineProperties(TFiler &Filer)
@@ -488,20 +468,15 @@ void TPXOutlookbar::DefineProperties(TFiler &Filer)
 void TPXOutlookbar::WriteList(TWriter &Writer) const
 {
     Writer.WriteListBegin();
-    try {
-        for (const auto &button : FButtons) {
-            Writer.WriteString(button->Caption());
-            Writer.WriteCollectionBegin();
-            for (int i = 0; i < button->Count(); ++i) {
-                Writer.WriteItemBegin();
-                button->Items(i)->WriteProperties(Writer);
-                Writer.WriteItemEnd();
-            }
-            Writer.WriteCollectionEnd();
+    for (const auto &button : FButtons) {
+        Writer.WriteString(button->Caption());
+        Writer.WriteCollectionBegin();
+        for (int i = 0; i < button->Count(); ++i) {
+            Writer.WriteItemBegin();
+            button->Items(i)->WriteProperties(Writer);
+            Writer.WriteItemEnd();
         }
-    } catch (...) {
-        Writer.WriteListEnd();
-        throw;
+        Writer.WriteCollectionEnd();
     }
     Writer.WriteListEnd();
 }

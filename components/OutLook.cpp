@@ -19,6 +19,20 @@
 #include <type_traits>
 #include <variant>
 
+// The bar's layout, in pixels.
+namespace {
+constexpr int HeaderPadding = 4;            // a header's height beyond its caption's text height
+constexpr int CellInset = 2;                // a cell's sides inside the inner rectangle
+constexpr int CellExtra = 12;               // a cell's image part beyond the image height
+constexpr int ImageSizeWithoutImages = 24;  // the image part's height and width when there are no Images
+constexpr int ImageFrameMargin = 2;         // an image's frame starts this far left of and above it
+constexpr int CaptionTop = 36;              // a caption below its cell's top, whatever the image height
+constexpr int ArrowSize = 15;
+constexpr int ArrowMargin = 5;              // between a scroll arrow and the icon area's frame
+constexpr int ArrowGlyph = 10;              // the part of an arrow bitmap drawn, one row taller
+constexpr int SlideStep = 5;                // how far the switch animation moves its strip per step
+} // namespace
+
 // --- TPXBarItem ---
 
 TPXBarItem::TPXBarItem(TCollection *Collection)
@@ -533,7 +547,7 @@ void TPXOutlookbar::resizeEvent(QResizeEvent *event)
 void TPXOutlookbar::CalcButtonHeight()
 {
     // The text height of "Wg" in the button font, as the canvas measures it.
-    FButtonHeight = QFontMetrics(FButtonFont).height() + 4;
+    FButtonHeight = QFontMetrics(FButtonFont).height() + HeaderPadding;
 }
 
 void TPXOutlookbar::Paint(QPainter &painter)
@@ -599,6 +613,68 @@ void TPXOutlookbar::PaintButton(TCanvas &canvas, int Index, TRect R, bool Presse
     canvas.DrawText(FButtons[size_t(Index)]->Caption(), R, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
+// Where one icon's cell goes, worked out before any of it is drawn.
+struct TPXOutlookbar::TIconCell {
+    int Height;  // image part, caption and spacing
+    int ImageX, ImageY;
+    TRect ImageRect;
+    TRect TextRect;
+};
+
+TPXOutlookbar::TIconCell TPXOutlookbar::LayOutCell(TCanvas &canvas, const TPXBarItem &Icon, int y)
+{
+    const TRect C = GetClientRect();
+    const int base = FImages ? FImages->Height() + CellExtra : ImageSizeWithoutImages;
+    const int Wi = FImages ? FImages->Width() : ImageSizeWithoutImages;
+    const TRect T(C.Left + CellInset, y, C.Right - CellInset, y + base);
+
+    // Every cell is measured with the bold font, so that a caption turning bold
+    // does not move the cells below it.
+    canvas.Font.setBold(true);
+    int th;
+    if (FWordWrap) {
+        TRect measured = T;
+        canvas.DrawText(Icon.Caption(), measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        th = measured.Height();
+    } else {
+        th = canvas.TextHeight(QStringLiteral("Wg"));
+    }
+    canvas.Font.setBold(false);
+
+    TIconCell cell;
+    cell.Height = base + th + FSpacing;
+    // Measured from x = 0, not from T.Left: the image stands a little left of centre.
+    cell.ImageX = (T.Right - T.Left - Wi) / 2;
+    cell.ImageY = y + ImageFrameMargin;
+    // Square, from the image width: Wi + 1 pixels either way.
+    const int frameLeft = cell.ImageX - ImageFrameMargin;
+    cell.ImageRect = TRect(frameLeft, y, frameLeft + Wi + 1, y + Wi + 1);
+    cell.TextRect = TRect(T.Left, y + CaptionTop, T.Right, y + cell.Height);
+    return cell;
+}
+
+// How one icon looks: its image frame and whether its caption is bold.
+struct TPXOutlookbar::TIconLook {
+    enum { NoFrame, Raised, Sunken } Frame = NoFrame;
+    bool Bold = false;
+};
+
+TPXOutlookbar::TIconLook TPXOutlookbar::IconLook(int Index) const
+{
+    TIconLook look;
+    const bool pressed = FPressKind == bhImage && FPressIndex == Index;
+    const bool hovered = FHoverKind == bhImage && FHoverIndex == Index;
+    if (pressed || hovered) {
+        if (FFrameStyle == bvRaised && FPressKind == bhNone)
+            look.Frame = TIconLook::Raised;
+        else if (FFrameStyle == bvLowered || FPressKind == bhImage)
+            look.Frame = TIconLook::Sunken;
+    }
+    // While an image is pressed, its caption is bold instead of the selected one's.
+    look.Bold = FPressKind == bhImage ? Index == FPressIndex : Index == FSelectedIcon;
+    return look;
+}
+
 void TPXOutlookbar::PaintIcons(TCanvas &canvas, int Index, const TRect &A)
 {
     TPXBarItems *button = FButtons[size_t(Index)].get();
@@ -620,61 +696,41 @@ void TPXOutlookbar::PaintIcons(TCanvas &canvas, int Index, const TRect &A)
     if (FAnimating)
         return;
 
-    const TRect C = GetClientRect();
-    const int base = FImages ? FImages->Height() + 12 : 24;
-    const int Wi = FImages ? FImages->Width() : 24;
     int y = F.Top + FTopSpacing;
     for (int k = FTopIcon; k < button->Count(); ++k) {
         TPXBarItem *icon = button->Items(k);
-        const TRect T(C.Left + 2, y, C.Right - 2, y + base);
-
-        canvas.Font.setBold(true);
-        int th;
-        if (FWordWrap) {
-            TRect measured = T;
-            canvas.DrawText(icon->Caption(), measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
-            th = measured.Height();
-        } else {
-            th = canvas.TextHeight(QStringLiteral("Wg"));
-        }
-        canvas.Font.setBold(false);
-
-        const int h = base + th + FSpacing;
-        if (y + h >= F.Bottom) {
+        const TIconCell cell = LayOutCell(canvas, *icon, y);
+        if (y + cell.Height >= F.Bottom) {
             PaintScrollArrow(canvas, F, false, FPressKind == bhScroll && FPressIndex == 0);
             break;
         }
-
-        // Measured from x = 0, not from T.Left: the image stands a little left of centre.
-        const int X = (T.Right - T.Left - Wi) / 2;
-        icon->FImageRect = TRect(X - 2, y, X - 1 + Wi, y + Wi + 1);
-        if (FImages)
-            FImages->Draw(canvas, X, y + 2, icon->ImageIndex());
-
-        const bool pressed = FPressKind == bhImage && FPressIndex == k;
-        const bool hovered = FHoverKind == bhImage && FHoverIndex == k;
-        if (pressed || hovered) {
-            TRect frame = icon->FImageRect;
-            if (FFrameStyle == bvRaised && FPressKind == bhNone)
-                canvas.Frame3D(frame, SysColor::BtnHighlight(), SysColor::BtnShadow());
-            else if (FFrameStyle == bvLowered || FPressKind == bhImage)
-                canvas.Frame3D(frame, SysColor::BtnShadow(), SysColor::BtnHighlight());
-        }
-
-        icon->FTextRect = TRect(C.Left + 2, y + 36, C.Right - 2, y + h);
-        canvas.Font.setBold((k == FSelectedIcon && FPressKind != bhImage)
-                            || (FPressKind == bhImage && k == FPressIndex));
-        canvas.BrushStyle = TBrushStyle::bsClear;
-        TRect text = icon->FTextRect;
-        canvas.DrawText(icon->Caption(), text,
-                        FWordWrap ? DT_WORDBREAK | DT_CENTER : DT_END_ELLIPSIS | DT_SINGLELINE | DT_CENTER);
-        canvas.BrushStyle = TBrushStyle::bsSolid;
-        canvas.Font.setBold(false);
-
-        y += h;
+        icon->FImageRect = cell.ImageRect;
+        icon->FTextRect = cell.TextRect;
+        PaintIcon(canvas, *icon, cell, IconLook(k));
+        y += cell.Height;
     }
     if (FTopIcon > 0)
         PaintScrollArrow(canvas, F, true, FPressKind == bhScroll && FPressIndex == 1);
+}
+
+void TPXOutlookbar::PaintIcon(TCanvas &canvas, const TPXBarItem &Icon, const TIconCell &Cell,
+                              const TIconLook &Look)
+{
+    if (FImages)
+        FImages->Draw(canvas, Cell.ImageX, Cell.ImageY, Icon.ImageIndex());
+    TRect frame = Cell.ImageRect;
+    if (Look.Frame == TIconLook::Raised)
+        canvas.Frame3D(frame, SysColor::BtnHighlight(), SysColor::BtnShadow());
+    else if (Look.Frame == TIconLook::Sunken)
+        canvas.Frame3D(frame, SysColor::BtnShadow(), SysColor::BtnHighlight());
+
+    canvas.Font.setBold(Look.Bold);
+    canvas.BrushStyle = TBrushStyle::bsClear;
+    TRect text = Cell.TextRect;
+    canvas.DrawText(Icon.Caption(), text,
+                    FWordWrap ? DT_WORDBREAK | DT_CENTER : DT_END_ELLIPSIS | DT_SINGLELINE | DT_CENTER);
+    canvas.BrushStyle = TBrushStyle::bsSolid;
+    canvas.Font.setBold(false);
 }
 
 bool TPXOutlookbar::PaintBackground(TCanvas &canvas, const TRect &A)
@@ -708,8 +764,8 @@ const QImage &TPXOutlookbar::ArrowBitmap(bool Up)
 
 void TPXOutlookbar::PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, bool Pressed)
 {
-    TRect U = Up ? TRect(F.Right - 20, F.Top + 5, F.Right - 5, F.Top + 20)
-                 : TRect(F.Right - 20, F.Bottom - 20, F.Right - 5, F.Bottom - 5);
+    const int top = Up ? F.Top + ArrowMargin : F.Bottom - ArrowMargin - ArrowSize;
+    TRect U(F.Right - ArrowMargin - ArrowSize, top, F.Right - ArrowMargin, top + ArrowSize);
     (Up ? FScrollUpRect : FScrollDownRect) = U;
 
     canvas.BrushColor = SysColor::BtnFace();
@@ -722,9 +778,9 @@ void TPXOutlookbar::PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, b
     else
         canvas.Frame3D(U, SysColor::BtnHighlight(), SysColor::BtnShadow());
 
-    const TRect dest(U.Left, U.Top, U.Left + 10, U.Top + 11);
+    const TRect dest(U.Left, U.Top, U.Left + ArrowGlyph, U.Top + ArrowGlyph + 1);
     canvas.BrushColor = SysColor::BtnFace();
-    canvas.BrushCopy(dest, ArrowBitmap(Up), TRect(0, 0, 10, 10), clOlive);
+    canvas.BrushCopy(dest, ArrowBitmap(Up), TRect(0, 0, ArrowGlyph, ArrowGlyph), clOlive);
 }
 
 // --- mouse ---
@@ -917,12 +973,12 @@ void TPXOutlookbar::SlideUp()
 {
     FSlideSource.Bottom = Buttons(FNewButton)->FButtonRect.Bottom;
     FSlideDest.Bottom = FSlideSource.Bottom;
-    while (FIconAreaRect.Bottom >= FIconAreaRect.Top + 5) {
-        FSlideSource.Top += 5;
-        FSlideDest.Bottom -= 5;
-        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Bottom, FSlideDest.Right, FSlideDest.Bottom + 5);
+    while (FIconAreaRect.Bottom >= FIconAreaRect.Top + SlideStep) {
+        FSlideSource.Top += SlideStep;
+        FSlideDest.Bottom -= SlideStep;
+        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Bottom, FSlideDest.Right, FSlideDest.Bottom + SlideStep);
         CopyStrip();
-        FIconAreaRect.Bottom -= 5;
+        FIconAreaRect.Bottom -= SlideStep;
         Pause();
     }
 }
@@ -935,9 +991,9 @@ void TPXOutlookbar::SlideDown()
     const int limit = FOldButton == ButtonCount() - 1 ? GetClientRect().Bottom - 1
                                                       : Buttons(FOldButton + 1)->FButtonRect.Top - 1;
     while (limit - old.Height() - 2 >= FSlideDest.Top) {
-        FSlideSource.Bottom -= 5;
-        FSlideDest.Top += 5;
-        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Top - 5, FSlideDest.Right, FSlideDest.Top);
+        FSlideSource.Bottom -= SlideStep;
+        FSlideDest.Top += SlideStep;
+        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Top - SlideStep, FSlideDest.Right, FSlideDest.Top);
         CopyStrip();
         Pause();
     }

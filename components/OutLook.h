@@ -231,6 +231,11 @@ private:
     void PaintFrame(TCanvas &canvas);
     void PaintButton(TCanvas &canvas, int Index, TRect R, bool Pressed);
     void PaintIcons(TCanvas &canvas, int Index, const TRect &A);
+    struct TIconCell;
+    struct TIconLook;
+    TIconCell LayOutCell(TCanvas &canvas, const TPXBarItem &Icon, int y);
+    TIconLook IconLook(int Index) const;
+    void PaintIcon(TCanvas &canvas, const TPXBarItem &Icon, const TIconCell &Cell, const TIconLook &Look);
     bool PaintBackground(TCanvas &canvas, const TRect &A);
     void PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, bool Pressed);
     const QImage &ArrowBitmap(bool Up);

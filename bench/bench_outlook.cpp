@@ -1,4 +1,4 @@
-#include "tests/outlookfixture.h"
+#include "outlookfixture.h"
 #include "qtbenchmarkmain.h"
 
 #include <QApplication>

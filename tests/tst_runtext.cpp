@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "components/RunText.h"
 #include "platform/exceptions.h"
 #include "platform/fonts.h"
@@ -13,6 +15,8 @@ Q_DECLARE_METATYPE(TDirect)
 Q_DECLARE_METATYPE(TStyleLabel)
 Q_DECLARE_METATYPE(TTextLayout)
 Q_DECLARE_METATYPE(TAlignment)
+
+using testsupport::Render;
 
 namespace {
 
@@ -64,10 +68,6 @@ void SetUp(TRunningText &rt, int width, int height)
     rt.resize(width, height);
 }
 
-QImage Render(QWidget &w)
-{
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 QRect InkBox(const QImage &image, const QColor &background)
 {

@@ -5,8 +5,6 @@
 #include <exception>
 #include <functional>
 
-class QWidget;
-
 // The plain message box: the application's title as caption, the text, one OK
 // button, modal. Tests replace the box by a handler that records the call.
 enum class TMessageKind { Plain, Error };

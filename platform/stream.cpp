@@ -14,11 +14,6 @@ TCollectionItem::TCollectionItem(TCollection *Collection)
 {
 }
 
-int TCollectionItem::Index() const
-{
-    return FCollection ? FCollection->IndexOf(this) : -1;
-}
-
 TCollection::TCollection(TItemFactory Factory)
     : FFactory(std::move(Factory))
 {
@@ -56,14 +51,6 @@ TCollectionItem *TCollection::Items(int Index) const
 void TCollection::Clear()
 {
     FItems.clear();
-}
-
-int TCollection::IndexOf(const TCollectionItem *Item) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == Item)
-            return int(i);
-    return -1;
 }
 
 EReadError::EReadError(const QString &message)

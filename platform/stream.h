@@ -32,7 +32,6 @@ class TCollectionItem : public TPersistent
 public:
     explicit TCollectionItem(TCollection *Collection);
     TCollection *Collection() const { return FCollection; }
-    int Index() const;
 
 private:
     TCollection *FCollection;
@@ -56,7 +55,6 @@ public:
     TCollectionItem *Items(int Index) const;  // EListError outside 0 .. Count - 1
     int Count() const { return int(FItems.size()); }
     void Clear();
-    int IndexOf(const TCollectionItem *Item) const;
 
 private:
     TItemFactory FFactory;

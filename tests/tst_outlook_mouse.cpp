@@ -159,12 +159,14 @@ void tst_outlook_mouse::sequences_data()
     QTest::newRow("press image 0, release on caption 1")
         << "press image 0; move text 1; release text 1" << false << -1
         << "button 0 icon 1 top 0: change iconClick iconTextClick";
-    QTest::newRow("click image 1") << "click image 1" << false << -1 << "button 0 icon 1 top 0: changing change iconClick";
+    QTest::newRow("click image 1")
+        << "click image 1" << false << -1 << "button 0 icon 1 top 0: changing change iconClick";
     QTest::newRow("click the selected image")
         << "click image 0" << false << -1 << "button 0 icon 0 top 0: changing iconClick";
     QTest::newRow("press image 1, release outside")
         << "press image 1; move outside; release outside" << false << -1 << "button 0 icon 0 top 0";
-    QTest::newRow("release on the selected header") << "click header 0" << false << -1 << "button 0 icon 0 top 0: changing";
+    QTest::newRow("release on the selected header")
+        << "click header 0" << false << -1 << "button 0 icon 0 top 0: changing";
     QTest::newRow("click another header")
         << "click header 1" << false << -1 << "button 1 icon -1 top 0: changing change";
     QTest::newRow("press image, release on another header")
@@ -173,13 +175,15 @@ void tst_outlook_mouse::sequences_data()
     QTest::newRow("veto on an image") << "click image 1" << true << -1 << "button 0 icon 0 top 0: changing";
     QTest::newRow("veto not asked for a caption")
         << "click text 1" << true << -1 << "button 0 icon 1 top 0: change iconClick iconTextClick";
-    QTest::newRow("disabled icon image") << "click image 1" << false << 1 << "button 0 icon 0 top 0: changing iconClick";
+    QTest::newRow("disabled icon image")
+        << "click image 1" << false << 1 << "button 0 icon 0 top 0: changing iconClick";
     QTest::newRow("disabled icon caption")
         << "click text 1" << false << 1 << "button 0 icon 0 top 0: iconClick iconTextClick";
     QTest::newRow("arrow down twice")
         << "click header 1; click down; click down" << false << -1 << "button 1 icon -1 top 2: changing change";
     QTest::newRow("arrow down twice, up once")
-        << "click header 1; click down; click down; click up" << false << -1 << "button 1 icon -1 top 1: changing change";
+        << "click header 1; click down; click down; click up" << false << -1
+        << "button 1 icon -1 top 1: changing change";
     QTest::newRow("arrow down then back to the first icon")
         << "click header 1; click down; click up; click header 1" << false << -1
         << "button 1 icon -1 top 0: changing change changing";

@@ -128,7 +128,8 @@ void tst_outlook_stream::listComesLastAndLeavesOutEmptyCaptions()
     // a font or a picture by its parts.
     int previous = -1;
     for (const TStoredProperty<TPXOutlookbar> &property : TPXOutlookbar::StoredProperties()) {
-        const QRegularExpression stored(QStringLiteral("\\n *%1(\\.\\w+)? = ").arg(QRegularExpression::escape(property.Name)));
+        const QString name = QRegularExpression::escape(property.Name);
+        const QRegularExpression stored(QStringLiteral("\\n *%1(\\.\\w+)? = ").arg(name));
         const int at = text.indexOf(stored);
         QVERIFY2(at > previous && at < list, qPrintable(property.Name));
         previous = at;

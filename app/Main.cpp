@@ -13,8 +13,8 @@
 #include "platform/canvas.h"
 #include "platform/edits.h"
 #include "platform/fonts.h"
-#include "platform/imagelist.h"
 #include "platform/guarded.h"
+#include "platform/imagelist.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
 

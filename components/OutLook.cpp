@@ -704,6 +704,7 @@ void TPXOutlookbar::PaintIcons(TCanvas &canvas, int Index, const TRect &A)
             PaintScrollArrow(canvas, F, false, FPressKind == bhScroll && FPressIndex == 0);
             break;
         }
+        // Hit testing and the caption editor read what was drawn, until the next paint.
         icon->FImageRect = cell.ImageRect;
         icon->FTextRect = cell.TextRect;
         PaintIcon(canvas, *icon, cell, IconLook(k));

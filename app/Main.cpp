@@ -15,6 +15,7 @@
 #include "platform/canvas.h"
 #include "platform/edits.h"
 #include "platform/fonts.h"
+#include "platform/guarded.h"
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"

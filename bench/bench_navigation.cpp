@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "components/OutLook.h"
 #include "qtbenchmarkmain.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -10,12 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+using testsupport::Centre;
 
-QPoint centre(const TRect &r)
-{
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
+namespace {
 
 void BM_IconClickToPaintedPage(benchmark::State &state)
 {
@@ -24,8 +22,8 @@ void BM_IconClickToPaintedPage(benchmark::State &state)
     if (!QTest::qWaitForWindowExposed(&form))
         state.SkipWithError("the window was not exposed");
     TPXOutlookbar *bar = form.PXOutlookbar;
-    const QPoint domains = centre(bar->Buttons(0)->Items(0)->ImageRect());
-    const QPoint whoIs = centre(bar->Buttons(0)->Items(1)->ImageRect());
+    const QPoint domains = Centre(bar->Buttons(0)->Items(0)->ImageRect());
+    const QPoint whoIs = Centre(bar->Buttons(0)->Items(1)->ImageRect());
     bool flip = false;
     for (auto _ : state) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, flip ? domains : whoIs);

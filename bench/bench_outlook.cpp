@@ -1,4 +1,4 @@
-#include "tests/outlookfixture.h"
+#include "outlookfixture.h"
 #include "qtbenchmarkmain.h"
 
 #include <QApplication>
@@ -61,6 +61,28 @@ void BM_MoveThatChangesNothing(benchmark::State &state)
         state.SkipWithError("a move that changes nothing painted the bar");
 }
 BENCHMARK(BM_MoveThatChangesNothing);
+
+// The main bar's stored form written: every published property, then "List".
+void BM_WriteStoredForm(benchmark::State &state)
+{
+    TMainBar main;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteComponent(main.bar));
+}
+BENCHMARK(BM_WriteStoredForm);
+
+// The same stored form read into a new bar: scanning, properties, buttons and icons.
+void BM_ReadStoredForm(benchmark::State &state)
+{
+    TMainBar main;
+    const QString text = WriteComponent(main.bar);
+    for (auto _ : state) {
+        TPXOutlookbar bar;
+        ReadComponent(text, bar);
+        benchmark::DoNotOptimize(bar.ButtonCount());
+    }
+}
+BENCHMARK(BM_ReadStoredForm);
 
 } // namespace
 

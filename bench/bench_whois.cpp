@@ -3,7 +3,7 @@
 // After the run the ratio of the two times is printed for each reply size.
 
 #include "components/PXInBase.h"
-#include "tests/loopbackserver.h"
+#include "loopbackserver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
-#include "platform/messagebox.h"
+#include "platform/guarded.h"
 #include "platform/syscolors.h"
 
 #include <QApplication>
@@ -15,6 +15,23 @@
 #include <QPainter>
 
 #include <chrono>
+#include <functional>
+#include <type_traits>
+#include <variant>
+
+// The bar's layout, in pixels.
+namespace {
+constexpr int HeaderPadding = 4;            // a header's height beyond its caption's text height
+constexpr int CellInset = 2;                // a cell's sides inside the inner rectangle
+constexpr int CellExtra = 12;               // a cell's image part beyond the image height
+constexpr int ImageSizeWithoutImages = 24;  // the image part's height and width when there are no Images
+constexpr int ImageFrameMargin = 2;         // an image's frame starts this far left of and above it
+constexpr int CaptionTop = 36;              // a caption below its cell's top, whatever the image height
+constexpr int ArrowSize = 15;
+constexpr int ArrowMargin = 5;              // between a scroll arrow and the icon area's frame
+constexpr int ArrowGlyph = 10;              // the part of an arrow bitmap drawn, one row taller
+constexpr int SlideStep = 5;                // how far the switch animation moves its strip per step
+} // namespace
 
 // --- TPXBarItem ---
 
@@ -78,38 +95,6 @@ void TPXBarItem::Assign(const TPersistent *Source)
     SetDisabledIndex(source->DisabledIndex());
     SetCaption(source->Caption());
     SetEnabled(source->Enabled());
-}
-
-void TPXBarItem::WriteProperties(TWriter &Writer) const
-{
-    if (!FCaption.isEmpty()) {
-        Writer.WritePropertyName(QStringLiteral("Caption"));
-        Writer.WriteString(FCaption);
-    }
-    Writer.WritePropertyName(QStringLiteral("DisabledIndex"));
-    Writer.WriteInteger(FDisabledIndex);
-    Writer.WritePropertyName(QStringLiteral("Enabled"));
-    Writer.WriteBoolean(FEnabled);
-    Writer.WritePropertyName(QStringLiteral("ImageIndex"));
-    Writer.WriteInteger(FImageIndex);
-    Writer.WritePropertyName(QStringLiteral("SelectedIndex"));
-    Writer.WriteInteger(FSelectedIndex);
-}
-
-void TPXBarItem::ReadProperty(const QString &Name, TReader &Reader)
-{
-    if (Name == QLatin1String("Caption"))
-        SetCaption(Reader.ReadString());
-    else if (Name == QLatin1String("DisabledIndex"))
-        SetDisabledIndex(Reader.ReadInteger());
-    else if (Name == QLatin1String("Enabled"))
-        SetEnabled(Reader.ReadBoolean());
-    else if (Name == QLatin1String("ImageIndex"))
-        SetImageIndex(Reader.ReadInteger());
-    else if (Name == QLatin1String("SelectedIndex"))
-        SetSelectedIndex(Reader.ReadInteger());
-    else
-        throw EReadError(QStringLiteral("Property %1 does not exist").arg(Name));
 }
 
 // --- TPXBarItems ---
@@ -213,71 +198,6 @@ void TPXOutlookbar::Changed()
     Invalidate();
 }
 
-void TPXOutlookbar::SetBackground(const QImage &Value)
-{
-    FBackground = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetButtonFont(const QFont &Value)
-{
-    FButtonFont = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetButtonFontColor(const QColor &Value)
-{
-    FButtonFontColor = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetColor(const QColor &Value)
-{
-    FColor = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetFrameStyle(TPanelBevel Value)
-{
-    FFrameStyle = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetIconFont(const QFont &Value)
-{
-    FIconFont = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetIconFontColor(const QColor &Value)
-{
-    FIconFontColor = Value;
-    Changed();
-    Repaint();
-}
-
-void TPXOutlookbar::SetSpacing(int Value)
-{
-    FSpacing = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetTopSpacing(int Value)
-{
-    FTopSpacing = Value;
-    Repaint();
-}
-
-void TPXOutlookbar::SetWordWrap(bool Value)
-{
-    FWordWrap = Value;
-    Repaint();
-}
-
 void TPXOutlookbar::SetSelectedButton(int Value)
 {
     if (Value < 0 || Value >= ButtonCount() || Value == FSelectedButton)
@@ -327,30 +247,80 @@ void TPXOutlookbar::showEvent(QShowEvent *event)
 }
 
 // --- stored form ---
+//
+// Each class stores the properties of its table, in the table's order; the kind
+// of a property is the type of its value. A font or a picture is stored as parts,
+// Name.Part, the way the writer names them.
 
-static void writeFont(TWriter &Writer, const QString &prefix, const QFont &font, const QColor &color)
+namespace {
+
+// A frame style's stored name, both ways.
+const std::pair<TPanelBevel, QLatin1String> FrameStyleNames[] = {
+    {bvNone, QLatin1String("bvNone")}, {bvLowered, QLatin1String("bvLowered")}, {bvRaised, QLatin1String("bvRaised")}};
+
+template <typename Owner, typename Get, typename Set>
+TStoredProperty<Owner> Stored(const char *Name, Get get, Set set)
 {
-    Writer.WritePropertyName(prefix + QStringLiteral(".Name"));
-    Writer.WriteString(font.family());
-    if (font.pixelSize() > 0) {
-        Writer.WritePropertyName(prefix + QStringLiteral(".Height"));
-        Writer.WriteInteger(-font.pixelSize());
-    } else {
-        Writer.WritePropertyName(prefix + QStringLiteral(".Size"));
-        Writer.WriteInteger(font.pointSize());
-    }
-    Writer.WritePropertyName(prefix + QStringLiteral(".Bold"));
-    Writer.WriteBoolean(font.bold());
-    Writer.WritePropertyName(prefix + QStringLiteral(".Color"));
-    Writer.WriteInteger(int(color.rgb() & 0xffffffu));
+    using TValue = std::decay_t<std::invoke_result_t<Get, const Owner &>>;
+    return {QLatin1String(Name), [get](const Owner &owner) { return TPropertyValue(std::invoke(get, owner)); },
+            [set](Owner &owner, const TPropertyValue &value) { std::invoke(set, owner, std::get<TValue>(value)); }};
 }
 
-// Reads one sub-property of a font; false when Name is not one.
-static bool readFont(TReader &Reader, const QString &Name, const QString &prefix, QFont &font, QColor &color)
+// Writes one stored value under its name; empty texts and pictures are left out.
+struct TValueWriter {
+    TWriter &Writer;
+    const QString &Name;
+
+    void Named() const { Writer.WritePropertyName(Name); }
+    void Named(const char *part) const { Writer.WritePropertyName(Name + QLatin1Char('.') + QLatin1String(part)); }
+    void operator()(bool value) const { Named(); Writer.WriteBoolean(value); }
+    void operator()(int value) const { Named(); Writer.WriteInteger(value); }
+    void operator()(const QColor &value) const { Named(); Writer.WriteColor(value); }
+    void operator()(const QString &value) const
+    {
+        if (value.isEmpty())
+            return;
+        Named();
+        Writer.WriteString(value);
+    }
+    void operator()(TPanelBevel value) const
+    {
+        for (const auto &[style, ident] : FrameStyleNames)
+            if (style == value) {
+                Named();
+                Writer.WriteIdent(ident);
+            }
+    }
+    void operator()(const QFont &font) const
+    {
+        Named("Name");
+        Writer.WriteString(font.family());
+        if (font.pixelSize() > 0) {
+            Named("Height");
+            Writer.WriteInteger(-font.pixelSize());
+        } else {
+            Named("Size");
+            Writer.WriteInteger(font.pointSize());
+        }
+        Named("Bold");
+        Writer.WriteBoolean(font.bold());
+    }
+    void operator()(const QImage &picture) const
+    {
+        if (picture.isNull())
+            return;
+        QByteArray png;
+        QBuffer device(&png);
+        device.open(QIODevice::WriteOnly);
+        picture.save(&device, "PNG");
+        Named("Data");
+        Writer.WriteString(QString::fromLatin1(png.toBase64()));
+    }
+};
+
+// Reads one part of a stored font; false when there is no such part.
+bool readFont(TReader &Reader, const QString &part, QFont &font)
 {
-    if (!Name.startsWith(prefix + QLatin1Char('.')))
-        return false;
-    const QString part = Name.mid(prefix.size() + 1);
     if (part == QLatin1String("Name")) {
         // Through StoredFont, so that the family gets the same substitutes and hints.
         const QFont old = font;
@@ -364,117 +334,141 @@ static bool readFont(TReader &Reader, const QString &Name, const QString &prefix
         font.setPointSize(qMax(1, Reader.ReadInteger()));
     else if (part == QLatin1String("Bold"))
         font.setBold(Reader.ReadBoolean());
-    else if (part == QLatin1String("Color"))
-        color = QColor::fromRgb(QRgb(Reader.ReadInteger()) | 0xff000000u);
     else
         return false;
     return true;
 }
 
-static QString frameStyleName(TPanelBevel value)
-{
-    switch (value) {
-    case bvLowered: return QStringLiteral("bvLowered");
-    case bvRaised: return QStringLiteral("bvRaised");
-    case bvNone: break;
+// Reads one stored value, or one part of a font or a picture; false when there
+// is no such part.
+struct TValueReader {
+    TReader &Reader;
+    const QString &Name;
+    const QString &Part;
+
+    bool operator()(bool &value) const { value = Reader.ReadBoolean(); return true; }
+    bool operator()(int &value) const { value = Reader.ReadInteger(); return true; }
+    bool operator()(QColor &value) const { value = Reader.ReadColor(); return true; }
+    bool operator()(QString &value) const { value = Reader.ReadString(); return true; }
+    bool operator()(TPanelBevel &value) const
+    {
+        const QString ident = Reader.ReadIdent();
+        for (const auto &[style, name] : FrameStyleNames)
+            if (ident == name) {
+                value = style;
+                return true;
+            }
+        throw EReadError(QStringLiteral("Invalid property value: %1 %2").arg(Name, ident));
     }
-    return QStringLiteral("bvNone");
+    bool operator()(QFont &font) const { return readFont(Reader, Part, font); }
+    bool operator()(QImage &picture) const
+    {
+        if (Part != QLatin1String("Data"))
+            return false;
+        if (!picture.loadFromData(QByteArray::fromBase64(Reader.ReadString().toLatin1()), "PNG"))
+            throw EReadError(QStringLiteral("Invalid property value: %1").arg(Name));
+        return true;
+    }
+};
+
+template <typename Owner>
+void WriteStored(const Owner &owner, TWriter &Writer)
+{
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties())
+        std::visit(TValueWriter{Writer, property.Name}, property.Get(owner));
+}
+
+// The property named Name, or the one of which Name is a part.
+template <typename Owner>
+const TStoredProperty<Owner> *FindStored(const QString &Name, QString &Part)
+{
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties())
+        if (Name == property.Name)
+            return &property;
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties()) {
+        const QString &name = property.Name;
+        if (Name.size() > name.size() && Name.startsWith(name) && Name.at(name.size()) == QLatin1Char('.')) {
+            Part = Name.mid(name.size() + 1);
+            return &property;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Owner>
+void ReadStored(Owner &owner, const QString &Name, TReader &Reader)
+{
+    QString part;
+    if (const TStoredProperty<Owner> *property = FindStored<Owner>(Name, part)) {
+        TPropertyValue value = property->Get(owner);
+        // Only fonts and pictures are stored in parts.
+        const bool inParts = std::holds_alternative<QFont>(value) || std::holds_alternative<QImage>(value);
+        if (inParts != part.isEmpty() && std::visit(TValueReader{Reader, property->Name, part}, value)) {
+            property->Set(owner, value);
+            return;
+        }
+    }
+    throw EReadError(QStringLiteral("Property %1 does not exist").arg(Name));
+}
+
+} // namespace
+
+const std::vector<TStoredProperty<TPXBarItem>> &TPXBarItem::StoredProperties()
+{
+    using I = TPXBarItem;
+    static const std::vector<TStoredProperty<I>> table = {
+        Stored<I>("Caption", &I::Caption, &I::SetCaption),
+        Stored<I>("DisabledIndex", &I::DisabledIndex, &I::SetDisabledIndex),
+        Stored<I>("Enabled", &I::Enabled, &I::SetEnabled),
+        Stored<I>("ImageIndex", &I::ImageIndex, &I::SetImageIndex),
+        Stored<I>("SelectedIndex", &I::SelectedIndex, &I::SetSelectedIndex),
+    };
+    return table;
+}
+
+void TPXBarItem::WriteProperties(TWriter &Writer) const
+{
+    WriteStored(*this, Writer);
+}
+
+void TPXBarItem::ReadProperty(const QString &Name, TReader &Reader)
+{
+    ReadStored(*this, Name, Reader);
+}
+
+const std::vector<TStoredProperty<TPXOutlookbar>> &TPXOutlookbar::StoredProperties()
+{
+    using B = TPXOutlookbar;
+    static const std::vector<TStoredProperty<B>> table = {
+        Stored<B>("Width", &B::width, [](B &bar, int value) { bar.resize(value, bar.height()); }),
+        Stored<B>("Height", &B::height, [](B &bar, int value) { bar.resize(bar.width(), value); }),
+        Stored<B>("AllowEditing", &B::AllowEditing, &B::SetAllowEditing),
+        Stored<B>("Background", &B::Background, &B::SetBackground),
+        Stored<B>("ButtonFont", &B::ButtonFont, &B::SetButtonFont),
+        Stored<B>("ButtonFont.Color", &B::ButtonFontColor, &B::SetButtonFontColor),
+        Stored<B>("Color", &B::Color, &B::SetColor),
+        Stored<B>("FrameStyle", &B::FrameStyle, &B::SetFrameStyle),
+        Stored<B>("IconFont", &B::IconFont, &B::SetIconFont),
+        Stored<B>("IconFont.Color", &B::IconFontColor, &B::SetIconFontColor),
+        Stored<B>("ScrollDelay", &B::ScrollDelay, &B::SetScrollDelay),
+        Stored<B>("SelectedButton", &B::SelectedButton, &B::SetSelectedButton),
+        Stored<B>("SelectedIcon", &B::SelectedIcon, &B::SetSelectedIcon),
+        Stored<B>("SmoothScrolling", &B::SmoothScrolling, &B::SetSmoothScrolling),
+        Stored<B>("Spacing", &B::Spacing, &B::SetSpacing),
+        Stored<B>("TopSpacing", &B::TopSpacing, &B::SetTopSpacing),
+        Stored<B>("WordWrap", &B::WordWrap, &B::SetWordWrap),
+    };
+    return table;
 }
 
 void TPXOutlookbar::WriteProperties(TWriter &Writer) const
 {
-    Writer.WritePropertyName(QStringLiteral("Width"));
-    Writer.WriteInteger(width());
-    Writer.WritePropertyName(QStringLiteral("Height"));
-    Writer.WriteInteger(height());
-    Writer.WritePropertyName(QStringLiteral("AllowEditing"));
-    Writer.WriteBoolean(FAllowEditing);
-    if (!FBackground.isNull()) {
-        QByteArray png;
-        QBuffer device(&png);
-        device.open(QIODevice::WriteOnly);
-        FBackground.save(&device, "PNG");
-        Writer.WritePropertyName(QStringLiteral("Background.Data"));
-        Writer.WriteString(QString::fromLatin1(png.toBase64()));
-    }
-    writeFont(Writer, QStringLiteral("ButtonFont"), FButtonFont, FButtonFontColor);
-    Writer.WritePropertyName(QStringLiteral("Color"));
-    Writer.WriteInteger(int(FColor.rgb() & 0xffffffu));
-    Writer.WritePropertyName(QStringLiteral("FrameStyle"));
-    Writer.WriteIdent(frameStyleName(FFrameStyle));
-    writeFont(Writer, QStringLiteral("IconFont"), FIconFont, FIconFontColor);
-    Writer.WritePropertyName(QStringLiteral("ScrollDelay"));
-    Writer.WriteInteger(FScrollDelay);
-    Writer.WritePropertyName(QStringLiteral("SelectedButton"));
-    Writer.WriteInteger(FSelectedButton);
-    Writer.WritePropertyName(QStringLiteral("SelectedIcon"));
-    Writer.WriteInteger(FSelectedIcon);
-    Writer.WritePropertyName(QStringLiteral("SmoothScrolling"));
-    Writer.WriteBoolean(FSmoothScrolling);
-    Writer.WritePropertyName(QStringLiteral("Spacing"));
-    Writer.WriteInteger(FSpacing);
-    Writer.WritePropertyName(QStringLiteral("TopSpacing"));
-    Writer.WriteInteger(FTopSpacing);
-    Writer.WritePropertyName(QStringLiteral("WordWrap"));
-    Writer.WriteBoolean(FWordWrap);
+    WriteStored(*this, Writer);
 }
 
 void TPXOutlookbar::ReadProperty(const QString &Name, TReader &Reader)
 {
-    QFont font = FButtonFont;
-    QColor color = FButtonFontColor;
-    if (readFont(Reader, Name, QStringLiteral("ButtonFont"), font, color)) {
-        SetButtonFont(font);
-        SetButtonFontColor(color);
-        return;
-    }
-    font = FIconFont;
-    color = FIconFontColor;
-    if (readFont(Reader, Name, QStringLiteral("IconFont"), font, color)) {
-        SetIconFont(font);
-        SetIconFontColor(color);
-        return;
-    }
-    if (Name == QLatin1String("Width")) {
-        resize(Reader.ReadInteger(), height());
-    } else if (Name == QLatin1String("Height")) {
-        resize(width(), Reader.ReadInteger());
-    } else if (Name == QLatin1String("AllowEditing")) {
-        SetAllowEditing(Reader.ReadBoolean());
-    } else if (Name == QLatin1String("Background.Data")) {
-        QImage picture;
-        if (!picture.loadFromData(QByteArray::fromBase64(Reader.ReadString().toLatin1()), "PNG"))
-            throw EReadError(QStringLiteral("Invalid property value: Background"));
-        SetBackground(picture);
-    } else if (Name == QLatin1String("Color")) {
-        SetColor(QColor::fromRgb(QRgb(Reader.ReadInteger()) | 0xff000000u));
-    } else if (Name == QLatin1String("FrameStyle")) {
-        const QString ident = Reader.ReadIdent();
-        if (ident == QLatin1String("bvNone"))
-            SetFrameStyle(bvNone);
-        else if (ident == QLatin1String("bvLowered"))
-            SetFrameStyle(bvLowered);
-        else if (ident == QLatin1String("bvRaised"))
-            SetFrameStyle(bvRaised);
-        else
-            throw EReadError(QStringLiteral("Invalid property value: FrameStyle %1").arg(ident));
-    } else if (Name == QLatin1String("ScrollDelay")) {
-        SetScrollDelay(Reader.ReadInteger());
-    } else if (Name == QLatin1String("SelectedButton")) {
-        SetSelectedButton(Reader.ReadInteger());
-    } else if (Name == QLatin1String("SelectedIcon")) {
-        SetSelectedIcon(Reader.ReadInteger());
-    } else if (Name == QLatin1String("SmoothScrolling")) {
-        SetSmoothScrolling(Reader.ReadBoolean());
-    } else if (Name == QLatin1String("Spacing")) {
-        SetSpacing(Reader.ReadInteger());
-    } else if (Name == QLatin1String("TopSpacing")) {
-        SetTopSpacing(Reader.ReadInteger());
-    } else if (Name == QLatin1String("WordWrap")) {
-        SetWordWrap(Reader.ReadBoolean());
-    } else {
-        throw EReadError(QStringLiteral("Property %1 does not exist").arg(Name));
-    }
+    ReadStored(*this, Name, Reader);
 }
 
 void TPXOutlookbar::DefineProperties(TFiler &Filer)
@@ -488,20 +482,15 @@ void TPXOutlookbar::DefineProperties(TFiler &Filer)
 void TPXOutlookbar::WriteList(TWriter &Writer) const
 {
     Writer.WriteListBegin();
-    try {
-        for (const auto &button : FButtons) {
-            Writer.WriteString(button->Caption());
-            Writer.WriteCollectionBegin();
-            for (int i = 0; i < button->Count(); ++i) {
-                Writer.WriteItemBegin();
-                button->Items(i)->WriteProperties(Writer);
-                Writer.WriteItemEnd();
-            }
-            Writer.WriteCollectionEnd();
+    for (const auto &button : FButtons) {
+        Writer.WriteString(button->Caption());
+        Writer.WriteCollectionBegin();
+        for (int i = 0; i < button->Count(); ++i) {
+            Writer.WriteItemBegin();
+            button->Items(i)->WriteProperties(Writer);
+            Writer.WriteItemEnd();
         }
-    } catch (...) {
-        Writer.WriteListEnd();
-        throw;
+        Writer.WriteCollectionEnd();
     }
     Writer.WriteListEnd();
 }
@@ -558,7 +547,7 @@ void TPXOutlookbar::resizeEvent(QResizeEvent *event)
 void TPXOutlookbar::CalcButtonHeight()
 {
     // The text height of "Wg" in the button font, as the canvas measures it.
-    FButtonHeight = QFontMetrics(FButtonFont).height() + 4;
+    FButtonHeight = QFontMetrics(FButtonFont).height() + HeaderPadding;
 }
 
 void TPXOutlookbar::Paint(QPainter &painter)
@@ -624,6 +613,68 @@ void TPXOutlookbar::PaintButton(TCanvas &canvas, int Index, TRect R, bool Presse
     canvas.DrawText(FButtons[size_t(Index)]->Caption(), R, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
+// Where one icon's cell goes, worked out before any of it is drawn.
+struct TPXOutlookbar::TIconCell {
+    int Height;  // image part, caption and spacing
+    int ImageX, ImageY;
+    TRect ImageRect;
+    TRect TextRect;
+};
+
+TPXOutlookbar::TIconCell TPXOutlookbar::LayOutCell(TCanvas &canvas, const TPXBarItem &Icon, int y)
+{
+    const TRect C = GetClientRect();
+    const int base = FImages ? FImages->Height() + CellExtra : ImageSizeWithoutImages;
+    const int Wi = FImages ? FImages->Width() : ImageSizeWithoutImages;
+    const TRect T(C.Left + CellInset, y, C.Right - CellInset, y + base);
+
+    // Every cell is measured with the bold font, so that a caption turning bold
+    // does not move the cells below it.
+    canvas.Font.setBold(true);
+    int th;
+    if (FWordWrap) {
+        TRect measured = T;
+        canvas.DrawText(Icon.Caption(), measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        th = measured.Height();
+    } else {
+        th = canvas.TextHeight(QStringLiteral("Wg"));
+    }
+    canvas.Font.setBold(false);
+
+    TIconCell cell;
+    cell.Height = base + th + FSpacing;
+    // Measured from x = 0, not from T.Left: the image stands a little left of centre.
+    cell.ImageX = (T.Right - T.Left - Wi) / 2;
+    cell.ImageY = y + ImageFrameMargin;
+    // Square, from the image width: Wi + 1 pixels either way.
+    const int frameLeft = cell.ImageX - ImageFrameMargin;
+    cell.ImageRect = TRect(frameLeft, y, frameLeft + Wi + 1, y + Wi + 1);
+    cell.TextRect = TRect(T.Left, y + CaptionTop, T.Right, y + cell.Height);
+    return cell;
+}
+
+// How one icon looks: its image frame and whether its caption is bold.
+struct TPXOutlookbar::TIconLook {
+    enum { NoFrame, Raised, Sunken } Frame = NoFrame;
+    bool Bold = false;
+};
+
+TPXOutlookbar::TIconLook TPXOutlookbar::IconLook(int Index) const
+{
+    TIconLook look;
+    const bool pressed = FPressKind == bhImage && FPressIndex == Index;
+    const bool hovered = FHoverKind == bhImage && FHoverIndex == Index;
+    if (pressed || hovered) {
+        if (FFrameStyle == bvRaised && FPressKind == bhNone)
+            look.Frame = TIconLook::Raised;
+        else if (FFrameStyle == bvLowered || FPressKind == bhImage)
+            look.Frame = TIconLook::Sunken;
+    }
+    // While an image is pressed, its caption is bold instead of the selected one's.
+    look.Bold = FPressKind == bhImage ? Index == FPressIndex : Index == FSelectedIcon;
+    return look;
+}
+
 void TPXOutlookbar::PaintIcons(TCanvas &canvas, int Index, const TRect &A)
 {
     TPXBarItems *button = FButtons[size_t(Index)].get();
@@ -645,61 +696,42 @@ void TPXOutlookbar::PaintIcons(TCanvas &canvas, int Index, const TRect &A)
     if (FAnimating)
         return;
 
-    const TRect C = GetClientRect();
-    const int base = FImages ? FImages->Height() + 12 : 24;
-    const int Wi = FImages ? FImages->Width() : 24;
     int y = F.Top + FTopSpacing;
     for (int k = FTopIcon; k < button->Count(); ++k) {
         TPXBarItem *icon = button->Items(k);
-        const TRect T(C.Left + 2, y, C.Right - 2, y + base);
-
-        canvas.Font.setBold(true);
-        int th;
-        if (FWordWrap) {
-            TRect measured = T;
-            canvas.DrawText(icon->Caption(), measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
-            th = measured.Height();
-        } else {
-            th = canvas.TextHeight(QStringLiteral("Wg"));
-        }
-        canvas.Font.setBold(false);
-
-        const int h = base + th + FSpacing;
-        if (y + h >= F.Bottom) {
+        const TIconCell cell = LayOutCell(canvas, *icon, y);
+        if (y + cell.Height >= F.Bottom) {
             PaintScrollArrow(canvas, F, false, FPressKind == bhScroll && FPressIndex == 0);
             break;
         }
-
-        // Measured from x = 0, not from T.Left: the image stands a little left of centre.
-        const int X = (T.Right - T.Left - Wi) / 2;
-        icon->FImageRect = TRect(X - 2, y, X - 1 + Wi, y + Wi + 1);
-        if (FImages)
-            FImages->Draw(canvas, X, y + 2, icon->ImageIndex());
-
-        const bool pressed = FPressKind == bhImage && FPressIndex == k;
-        const bool hovered = FHoverKind == bhImage && FHoverIndex == k;
-        if (pressed || hovered) {
-            TRect frame = icon->FImageRect;
-            if (FFrameStyle == bvRaised && FPressKind == bhNone)
-                canvas.Frame3D(frame, SysColor::BtnHighlight(), SysColor::BtnShadow());
-            else if (FFrameStyle == bvLowered || FPressKind == bhImage)
-                canvas.Frame3D(frame, SysColor::BtnShadow(), SysColor::BtnHighlight());
-        }
-
-        icon->FTextRect = TRect(C.Left + 2, y + 36, C.Right - 2, y + h);
-        canvas.Font.setBold((k == FSelectedIcon && FPressKind != bhImage)
-                            || (FPressKind == bhImage && k == FPressIndex));
-        canvas.BrushStyle = TBrushStyle::bsClear;
-        TRect text = icon->FTextRect;
-        canvas.DrawText(icon->Caption(), text,
-                        FWordWrap ? DT_WORDBREAK | DT_CENTER : DT_END_ELLIPSIS | DT_SINGLELINE | DT_CENTER);
-        canvas.BrushStyle = TBrushStyle::bsSolid;
-        canvas.Font.setBold(false);
-
-        y += h;
+        // Hit testing and the caption editor read what was drawn, until the next paint.
+        icon->FImageRect = cell.ImageRect;
+        icon->FTextRect = cell.TextRect;
+        PaintIcon(canvas, *icon, cell, IconLook(k));
+        y += cell.Height;
     }
     if (FTopIcon > 0)
         PaintScrollArrow(canvas, F, true, FPressKind == bhScroll && FPressIndex == 1);
+}
+
+void TPXOutlookbar::PaintIcon(TCanvas &canvas, const TPXBarItem &Icon, const TIconCell &Cell,
+                              const TIconLook &Look)
+{
+    if (FImages)
+        FImages->Draw(canvas, Cell.ImageX, Cell.ImageY, Icon.ImageIndex());
+    TRect frame = Cell.ImageRect;
+    if (Look.Frame == TIconLook::Raised)
+        canvas.Frame3D(frame, SysColor::BtnHighlight(), SysColor::BtnShadow());
+    else if (Look.Frame == TIconLook::Sunken)
+        canvas.Frame3D(frame, SysColor::BtnShadow(), SysColor::BtnHighlight());
+
+    canvas.Font.setBold(Look.Bold);
+    canvas.BrushStyle = TBrushStyle::bsClear;
+    TRect text = Cell.TextRect;
+    canvas.DrawText(Icon.Caption(), text,
+                    FWordWrap ? DT_WORDBREAK | DT_CENTER : DT_END_ELLIPSIS | DT_SINGLELINE | DT_CENTER);
+    canvas.BrushStyle = TBrushStyle::bsSolid;
+    canvas.Font.setBold(false);
 }
 
 bool TPXOutlookbar::PaintBackground(TCanvas &canvas, const TRect &A)
@@ -733,8 +765,8 @@ const QImage &TPXOutlookbar::ArrowBitmap(bool Up)
 
 void TPXOutlookbar::PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, bool Pressed)
 {
-    TRect U = Up ? TRect(F.Right - 20, F.Top + 5, F.Right - 5, F.Top + 20)
-                 : TRect(F.Right - 20, F.Bottom - 20, F.Right - 5, F.Bottom - 5);
+    const int top = Up ? F.Top + ArrowMargin : F.Bottom - ArrowMargin - ArrowSize;
+    TRect U(F.Right - ArrowMargin - ArrowSize, top, F.Right - ArrowMargin, top + ArrowSize);
     (Up ? FScrollUpRect : FScrollDownRect) = U;
 
     canvas.BrushColor = SysColor::BtnFace();
@@ -747,9 +779,9 @@ void TPXOutlookbar::PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, b
     else
         canvas.Frame3D(U, SysColor::BtnHighlight(), SysColor::BtnShadow());
 
-    const TRect dest(U.Left, U.Top, U.Left + 10, U.Top + 11);
+    const TRect dest(U.Left, U.Top, U.Left + ArrowGlyph, U.Top + ArrowGlyph + 1);
     canvas.BrushColor = SysColor::BtnFace();
-    canvas.BrushCopy(dest, ArrowBitmap(Up), TRect(0, 0, 10, 10), clOlive);
+    canvas.BrushCopy(dest, ArrowBitmap(Up), TRect(0, 0, ArrowGlyph, ArrowGlyph), clOlive);
 }
 
 // --- mouse ---
@@ -942,12 +974,12 @@ void TPXOutlookbar::SlideUp()
 {
     FSlideSource.Bottom = Buttons(FNewButton)->FButtonRect.Bottom;
     FSlideDest.Bottom = FSlideSource.Bottom;
-    while (FIconAreaRect.Bottom >= FIconAreaRect.Top + 5) {
-        FSlideSource.Top += 5;
-        FSlideDest.Bottom -= 5;
-        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Bottom, FSlideDest.Right, FSlideDest.Bottom + 5);
+    while (FIconAreaRect.Bottom >= FIconAreaRect.Top + SlideStep) {
+        FSlideSource.Top += SlideStep;
+        FSlideDest.Bottom -= SlideStep;
+        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Bottom, FSlideDest.Right, FSlideDest.Bottom + SlideStep);
         CopyStrip();
-        FIconAreaRect.Bottom -= 5;
+        FIconAreaRect.Bottom -= SlideStep;
         Pause();
     }
 }
@@ -960,9 +992,9 @@ void TPXOutlookbar::SlideDown()
     const int limit = FOldButton == ButtonCount() - 1 ? GetClientRect().Bottom - 1
                                                       : Buttons(FOldButton + 1)->FButtonRect.Top - 1;
     while (limit - old.Height() - 2 >= FSlideDest.Top) {
-        FSlideSource.Bottom -= 5;
-        FSlideDest.Top += 5;
-        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Top - 5, FSlideDest.Right, FSlideDest.Top);
+        FSlideSource.Bottom -= SlideStep;
+        FSlideDest.Top += SlideStep;
+        FSlideBand = TRect(FSlideDest.Left, FSlideDest.Top - SlideStep, FSlideDest.Right, FSlideDest.Top);
         CopyStrip();
         Pause();
     }

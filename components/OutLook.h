@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/rect.h"
 #include "platform/stream.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 class QLineEdit;
@@ -21,11 +23,16 @@ enum TBarHitKind { bhNone = 0, bhButton = 1, bhImage = 2, bhScroll = 3, bhText =
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
 
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-using TGXOutlookChangingEvent = std::function<void(QObject *Sender, bool &CanChange)>;
-using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                                       int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+// A stored property's value; which of these it holds is the property's kind.
+using TPropertyValue = std::variant<bool, int, QString, QColor, QFont, QImage, TPanelBevel>;
+
+// One line of a class's table of stored properties.
+template <typename Owner>
+struct TStoredProperty {
+    QString Name;
+    std::function<TPropertyValue(const Owner &)> Get;
+    std::function<void(Owner &, const TPropertyValue &)> Set;
+};
 
 // One icon of a button: an image of the bar's Images with a caption under it.
 class TPXBarItem : public TCollectionItem
@@ -51,6 +58,8 @@ public:
     TRect ImageRect() const { return FImageRect; }
     TRect TextRect() const { return FTextRect; }
 
+    // The stored properties in stored order.
+    static const std::vector<TStoredProperty<TPXBarItem>> &StoredProperties();
     void WriteProperties(TWriter &Writer) const;
     void ReadProperty(const QString &Name, TReader &Reader);
 
@@ -112,20 +121,20 @@ public:
     bool AllowEditing() const { return FAllowEditing; }
     void SetAllowEditing(bool Value) { FAllowEditing = Value; }
     QImage Background() const { return FBackground; }
-    void SetBackground(const QImage &Value);
+    void SetBackground(const QImage &Value) { SetContent(FBackground, Value); }
     QFont ButtonFont() const { return FButtonFont; }
-    void SetButtonFont(const QFont &Value);
+    void SetButtonFont(const QFont &Value) { SetContent(FButtonFont, Value); }
     // Kept and stored with the font; header captions are drawn in the button text colour.
     QColor ButtonFontColor() const { return FButtonFontColor; }
-    void SetButtonFontColor(const QColor &Value);
+    void SetButtonFontColor(const QColor &Value) { SetContent(FButtonFontColor, Value); }
     QColor Color() const { return FColor; }
-    void SetColor(const QColor &Value);
+    void SetColor(const QColor &Value) { SetLook(FColor, Value); }
     TPanelBevel FrameStyle() const { return FFrameStyle; }
-    void SetFrameStyle(TPanelBevel Value);
+    void SetFrameStyle(TPanelBevel Value) { SetLook(FFrameStyle, Value); }
     QFont IconFont() const { return FIconFont; }
-    void SetIconFont(const QFont &Value);
+    void SetIconFont(const QFont &Value) { SetContent(FIconFont, Value); }
     QColor IconFontColor() const { return FIconFontColor; }
-    void SetIconFontColor(const QColor &Value);
+    void SetIconFontColor(const QColor &Value) { SetContent(FIconFontColor, Value); }
     TImageList *Images() const { return FImages; }
     void SetImages(TImageList *Value) { FImages = Value; }
     int ScrollDelay() const { return FScrollDelay; }
@@ -137,11 +146,11 @@ public:
     bool SmoothScrolling() const { return FSmoothScrolling; }
     void SetSmoothScrolling(bool Value) { FSmoothScrolling = Value; }
     int Spacing() const { return FSpacing; }
-    void SetSpacing(int Value);
+    void SetSpacing(int Value) { SetLook(FSpacing, Value); }
     int TopSpacing() const { return FTopSpacing; }
-    void SetTopSpacing(int Value);
+    void SetTopSpacing(int Value) { SetLook(FTopSpacing, Value); }
     bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool Value);
+    void SetWordWrap(bool Value) { SetLook(FWordWrap, Value); }
 
     TBarHitKind HitTest(int X, int Y, int &Index) const;
 
@@ -166,6 +175,7 @@ public:
 
     // Stored form: the published properties, then "List" when there are buttons.
     QString StreamClassName() const override { return QStringLiteral("TPXOutlookbar"); }
+    static const std::vector<TStoredProperty<TPXOutlookbar>> &StoredProperties();
     void WriteProperties(TWriter &Writer) const override;
     void ReadProperty(const QString &Name, TReader &Reader) override;
     void DefineProperties(TFiler &Filer) override;
@@ -202,11 +212,30 @@ protected:
 private:
     void Invalidate() { update(); }
     void Repaint() { repaint(); }
+    // A look property repaints at once; a content property goes through Changed first.
+    template <typename T>
+    void SetLook(T &Field, const T &Value)
+    {
+        Field = Value;
+        Repaint();
+    }
+    template <typename T>
+    void SetContent(T &Field, const T &Value)
+    {
+        Field = Value;
+        Changed();
+        Repaint();
+    }
 
     void CalcButtonHeight();
     void PaintFrame(TCanvas &canvas);
     void PaintButton(TCanvas &canvas, int Index, TRect R, bool Pressed);
     void PaintIcons(TCanvas &canvas, int Index, const TRect &A);
+    struct TIconCell;
+    struct TIconLook;
+    TIconCell LayOutCell(TCanvas &canvas, const TPXBarItem &Icon, int y);
+    TIconLook IconLook(int Index) const;
+    void PaintIcon(TCanvas &canvas, const TPXBarItem &Icon, const TIconCell &Cell, const TIconLook &Look);
     bool PaintBackground(TCanvas &canvas, const TRect &A);
     void PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, bool Pressed);
     const QImage &ArrowBitmap(bool Up);

@@ -1,7 +1,7 @@
 #include "components/RunText.h"
 
 #include "platform/canvas.h"
-#include "platform/messagebox.h"
+#include "platform/guarded.h"
 #include "platform/syscolors.h"
 
 #include <QMouseEvent>

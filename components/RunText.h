@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/events.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class QTimer;
 class TCanvas;
@@ -22,10 +22,6 @@ class TRunningText : public QWidget
     Q_OBJECT
 
 public:
-    using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
-                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
-    using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
-
     explicit TRunningText(QWidget *parent = nullptr);
 
     bool Active() const { return FActive; }
@@ -56,8 +52,8 @@ public:
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor &value);
 
-    std::function<void(QObject *Sender)> OnClick;
-    std::function<void(QObject *Sender)> OnDblClick;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;

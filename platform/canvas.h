@@ -64,8 +64,6 @@ public:
     // As CopyRect, with every pixel of the colour `transparent` replaced by the brush colour.
     void BrushCopy(const TRect &dest, const QImage &image, const TRect &srcRect, const QColor &transparent);
 
-    QPainter &Painter() { return *FPainter; }
-
 private:
     std::unique_ptr<QPainter> FOwnPainter;
     QPainter *FPainter;

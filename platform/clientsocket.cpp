@@ -1,6 +1,6 @@
 #include "platform/clientsocket.h"
 
-#include "platform/messagebox.h"
+#include "platform/guarded.h"
 
 #include <QSocketNotifier>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/events.h"
 #include "platform/exceptions.h"
 
 #include <QObject>
@@ -18,14 +19,6 @@ class QSocketNotifier;
 // Sender and as Socket.
 
 enum TClientType { ctNonBlocking, ctBlocking };
-
-enum TErrorEvent { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept, eeLookup };
-
-class TClientSocket;
-
-using TSocketNotifyEvent = std::function<void(QObject *Sender, TClientSocket *Socket)>;
-using TSocketErrorEvent =
-    std::function<void(QObject *Sender, TClientSocket *Socket, TErrorEvent ErrorEvent, int &ErrorCode)>;
 
 // A failed socket call: "Socket error: <system text> (<code>), on API '<call>'".
 class ESocketError : public Exception

@@ -1,7 +1,7 @@
 #include "platform/listbox.h"
 
 #include "platform/canvas.h"
-#include "platform/messagebox.h"
+#include "platform/guarded.h"
 #include "platform/syscolors.h"
 
 #include <QPainter>

@@ -4,9 +4,6 @@
 
 #include <exception>
 #include <functional>
-#include <utility>
-
-class QWidget;
 
 // The plain message box: the application's title as caption, the text, one OK
 // button, modal. Tests replace the box by a handler that records the call.
@@ -21,18 +18,3 @@ void SetMessageBoxHandler(TMessageBoxHandler handler);
 // after which the program goes on.
 void HandleException(const std::exception &e);
 void HandleUnknownException();
-
-// Runs a handler behind the default exception handler, so that no exception
-// ever unwinds through the event loop. Every slot, event and callback that
-// reaches the form's or a component's handlers goes through here.
-template <typename F>
-void Guarded(F &&handler) noexcept
-{
-    try {
-        std::forward<F>(handler)();
-    } catch (const std::exception &e) {
-        HandleException(e);
-    } catch (...) {
-        HandleUnknownException();
-    }
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 
 // A rectangle as the drawing code thinks of it: left, top, right, bottom, with
@@ -35,8 +34,6 @@ struct TRect
     }
     friend constexpr bool operator!=(const TRect &a, const TRect &b) { return !(a == b); }
 };
-
-inline bool PtInRect(const TRect &r, const QPoint &p) { return r.Contains(p.x(), p.y()); }
 
 inline void InflateRect(TRect &r, int dx, int dy)
 {

@@ -14,11 +14,6 @@ TCollectionItem::TCollectionItem(TCollection *Collection)
 {
 }
 
-int TCollectionItem::Index() const
-{
-    return FCollection ? FCollection->IndexOf(this) : -1;
-}
-
 TCollection::TCollection(TItemFactory Factory)
     : FFactory(std::move(Factory))
 {
@@ -56,14 +51,6 @@ TCollectionItem *TCollection::Items(int Index) const
 void TCollection::Clear()
 {
     FItems.clear();
-}
-
-int TCollection::IndexOf(const TCollectionItem *Item) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == Item)
-            return int(i);
-    return -1;
 }
 
 EReadError::EReadError(const QString &message)
@@ -138,6 +125,11 @@ void TWriter::WriteBoolean(bool Value)
     this->Value(Value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
+void TWriter::WriteColor(const QColor &Value)
+{
+    WriteInteger(int(Value.rgb() & 0xffffffu));
+}
+
 void TWriter::WriteIdent(const QString &Ident)
 {
     Value(Ident);
@@ -179,7 +171,6 @@ void TReader::Fail(const QString &what)
     throw EReadError(QStringLiteral("Error reading stream: %1").arg(what));
 }
 
-// Strings are quoted pieces, possibly joined by #code characters: 'a'#10'b'.
 TReader::TToken TReader::Peek()
 {
     const int saved = FPos;
@@ -192,68 +183,77 @@ TReader::TToken TReader::Next()
 {
     while (FPos < FText.size() && FText.at(FPos).isSpace())
         ++FPos;
-    TToken token;
     if (FPos >= FText.size())
-        return token;
+        return TToken();
     const QChar c = FText.at(FPos);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
-        token.kind = TToken::String;
-        while (FPos < FText.size()) {
-            const QChar d = FText.at(FPos);
-            if (d == QLatin1Char('\'')) {
-                ++FPos;
-                for (;;) {
-                    if (FPos >= FText.size())
-                        Fail(QStringLiteral("unterminated string"));
-                    if (FText.at(FPos) == QLatin1Char('\'')) {
-                        if (FPos + 1 < FText.size() && FText.at(FPos + 1) == QLatin1Char('\'')) {
-                            token.text += QLatin1Char('\'');
-                            FPos += 2;
-                            continue;
-                        }
-                        ++FPos;
-                        break;
-                    }
-                    token.text += FText.at(FPos++);
-                }
-            } else if (d == QLatin1Char('#')) {
-                int end = ++FPos;
-                while (end < FText.size() && FText.at(end).isDigit())
-                    ++end;
-                bool ok = false;
-                const int code = FText.mid(FPos, end - FPos).toInt(&ok);
-                if (!ok)
-                    Fail(QStringLiteral("bad character code"));
-                token.text += QChar(code);
-                FPos = end;
-            } else {
-                break;
-            }
-        }
-        return token;
-    }
-    if (c.isDigit() || c == QLatin1Char('-')) {
-        int end = FPos + 1;
-        while (end < FText.size() && FText.at(end).isDigit())
-            ++end;
-        token.kind = TToken::Number;
-        token.text = FText.mid(FPos, end - FPos);
-        FPos = end;
-        return token;
-    }
-    if (c.isLetter() || c == QLatin1Char('_')) {
-        int end = FPos + 1;
-        while (end < FText.size() && (FText.at(end).isLetterOrNumber() || FText.at(end) == QLatin1Char('_')
-                                      || FText.at(end) == QLatin1Char('.')))
-            ++end;
-        token.kind = TToken::Word;
-        token.text = FText.mid(FPos, end - FPos);
-        FPos = end;
-        return token;
-    }
-    token.kind = TToken::Symbol;
-    token.text = c;
+    if (c == QLatin1Char('\'') || c == QLatin1Char('#'))
+        return ScanString();
+    if (c.isDigit() || c == QLatin1Char('-'))
+        return ScanRun(TToken::Number, [](QChar d) { return d.isDigit(); });
+    if (c.isLetter() || c == QLatin1Char('_'))
+        return ScanRun(TToken::Word, [](QChar d) {
+            return d.isLetterOrNumber() || d == QLatin1Char('_') || d == QLatin1Char('.');
+        });
     ++FPos;
+    return TToken{TToken::Symbol, QString(c)};
+}
+
+// Strings are quoted pieces, possibly joined by #code characters: 'a'#10'b'.
+TReader::TToken TReader::ScanString()
+{
+    TToken token{TToken::String, QString()};
+    while (FPos < FText.size()) {
+        if (FText.at(FPos) == QLatin1Char('\''))
+            ScanQuoted(token.text);
+        else if (FText.at(FPos) == QLatin1Char('#'))
+            ScanCharCode(token.text);
+        else
+            break;
+    }
+    return token;
+}
+
+// A quoted piece from its opening quote; a doubled quote stands for one.
+void TReader::ScanQuoted(QString &text)
+{
+    ++FPos;
+    for (;;) {
+        if (FPos >= FText.size())
+            Fail(QStringLiteral("unterminated string"));
+        if (FText.at(FPos) != QLatin1Char('\'')) {
+            text += FText.at(FPos++);
+        } else if (FPos + 1 < FText.size() && FText.at(FPos + 1) == QLatin1Char('\'')) {
+            text += QLatin1Char('\'');
+            FPos += 2;
+        } else {
+            ++FPos;
+            return;
+        }
+    }
+}
+
+void TReader::ScanCharCode(QString &text)
+{
+    int end = ++FPos;
+    while (end < FText.size() && FText.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int code = FText.mid(FPos, end - FPos).toInt(&ok);
+    if (!ok)
+        Fail(QStringLiteral("bad character code"));
+    text += QChar(code);
+    FPos = end;
+}
+
+// A number or a word: its first character, then every following one that belongs.
+template <typename Belongs>
+TReader::TToken TReader::ScanRun(TToken::Kind kind, Belongs belongs)
+{
+    int end = FPos + 1;
+    while (end < FText.size() && belongs(FText.at(end)))
+        ++end;
+    TToken token{kind, FText.mid(FPos, end - FPos)};
+    FPos = end;
     return token;
 }
 
@@ -295,12 +295,13 @@ void TReader::ReadObjectBegin(const QString &ClassName)
     Expect(ClassName);
 }
 
-bool TReader::EndOfObject()
+// Whether the next value closes what is being read; the stream must not end first.
+bool TReader::EndOf(TValueType Closing, const char *Where)
 {
-    const TToken token = Peek();
-    if (token.kind == TToken::End)
-        Fail(QStringLiteral("unexpected end of stream in object"));
-    return token.kind == TToken::Word && token.text == QLatin1String("end");
+    const TValueType next = NextValue();
+    if (next == TValueType::vaEndOfStream)
+        Fail(QStringLiteral("unexpected end of stream in %1").arg(QLatin1String(Where)));
+    return next == Closing;
 }
 
 void TReader::ReadObjectEnd()
@@ -320,14 +321,6 @@ QString TReader::ReadPropertyName()
 void TReader::ReadListBegin()
 {
     Expect(QStringLiteral("("));
-}
-
-bool TReader::EndOfList()
-{
-    const TValueType next = NextValue();
-    if (next == TValueType::vaEndOfStream)
-        Fail(QStringLiteral("unexpected end of stream in list"));
-    return next == TValueType::vaListEnd;
 }
 
 void TReader::ReadListEnd()
@@ -363,6 +356,11 @@ bool TReader::ReadBoolean()
     Fail(QStringLiteral("Boolean expected"));
 }
 
+QColor TReader::ReadColor()
+{
+    return QColor::fromRgb(QRgb(ReadInteger()) | 0xff000000u);
+}
+
 QString TReader::ReadIdent()
 {
     const TToken token = Next();
@@ -376,25 +374,9 @@ void TReader::ReadCollectionBegin()
     Expect(QStringLiteral("<"));
 }
 
-bool TReader::EndOfCollection()
-{
-    const TValueType next = NextValue();
-    if (next == TValueType::vaEndOfStream)
-        Fail(QStringLiteral("unexpected end of stream in collection"));
-    return next == TValueType::vaCollectionEnd;
-}
-
 void TReader::ReadItemBegin()
 {
     Expect(QStringLiteral("item"));
-}
-
-bool TReader::EndOfItem()
-{
-    const TValueType next = NextValue();
-    if (next == TValueType::vaEndOfStream)
-        Fail(QStringLiteral("unexpected end of stream in item"));
-    return next == TValueType::vaItemEnd;
 }
 
 void TReader::ReadItemEnd()

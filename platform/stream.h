@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 
+#include <QColor>
 #include <QString>
 #include <QVector>
 
@@ -31,7 +32,6 @@ class TCollectionItem : public TPersistent
 public:
     explicit TCollectionItem(TCollection *Collection);
     TCollection *Collection() const { return FCollection; }
-    int Index() const;
 
 private:
     TCollection *FCollection;
@@ -55,7 +55,6 @@ public:
     TCollectionItem *Items(int Index) const;  // EListError outside 0 .. Count - 1
     int Count() const { return int(FItems.size()); }
     void Clear();
-    int IndexOf(const TCollectionItem *Item) const;
 
 private:
     TItemFactory FFactory;
@@ -76,6 +75,7 @@ enum class TValueType { vaNull, vaList, vaListEnd, vaString, vaInt, vaIdent, vaF
 // Writes the stream as text: one value per line, indented by nesting.
 //   Name = value          a property
 //   'text' (quotes doubled), 12, -1, True, False, bvLowered
+//   a colour is its red, green and blue as one integer, 0xRRGGBB, always opaque
 //   ( ... )               a list of values
 //   < item Name = v ... end ... >   a collection of items with named properties
 class TWriter
@@ -89,6 +89,7 @@ public:
     void WriteString(const QString &Value);
     void WriteInteger(int Value);
     void WriteBoolean(bool Value);
+    void WriteColor(const QColor &Value);
     void WriteIdent(const QString &Ident);
     void WriteCollectionBegin();
     void WriteItemBegin();
@@ -114,19 +115,20 @@ public:
     TValueType NextValue();
     void ReadObjectBegin(const QString &ClassName);
     void ReadObjectEnd();
-    bool EndOfObject();  // the next token closes the object
+    bool EndOfObject() { return EndOf(TValueType::vaItemEnd, "object"); }
     QString ReadPropertyName();
     void ReadListBegin();
-    bool EndOfList();
+    bool EndOfList() { return EndOf(TValueType::vaListEnd, "list"); }
     void ReadListEnd();
     QString ReadString();
     int ReadInteger();
     bool ReadBoolean();
+    QColor ReadColor();
     QString ReadIdent();
     void ReadCollectionBegin();
-    bool EndOfCollection();
+    bool EndOfCollection() { return EndOf(TValueType::vaCollectionEnd, "collection"); }
     void ReadItemBegin();
-    bool EndOfItem();
+    bool EndOfItem() { return EndOf(TValueType::vaItemEnd, "item"); }
     void ReadItemEnd();
     void ReadCollectionEnd();
 
@@ -137,6 +139,12 @@ private:
     };
     TToken Peek();
     TToken Next();
+    TToken ScanString();
+    void ScanQuoted(QString &text);
+    void ScanCharCode(QString &text);
+    template <typename Belongs>
+    TToken ScanRun(TToken::Kind kind, Belongs belongs);
+    bool EndOf(TValueType Closing, const char *Where);
     void Expect(const QString &symbol);
     [[noreturn]] void Fail(const QString &what);
 

@@ -5,6 +5,7 @@
 #include "app/SubdivisionPages.h"
 #include "platform/bitmaps.h"
 #include "platform/exceptions.h"
+#include "platform/guarded.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
 #include "components/RunText.h"

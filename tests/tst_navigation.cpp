@@ -1,6 +1,7 @@
 // Page navigation through the bar of the real main window: clicks land on the
 // rectangles the bar recorded when it painted.
 #include "formfixture.h"
+#include "testsupport.h"
 
 #include "app/SubdivisionPages.h"
 #include "components/OutLook.h"
@@ -12,17 +13,14 @@
 #include <QToolButton>
 #include <QPushButton>
 
-namespace {
+using testsupport::Centre;
 
-QPoint centre(const TRect &r)
-{
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
+namespace {
 
 void click(TPXOutlookbar *bar, const TRect &r)
 {
     QVERIFY(!r.IsEmpty());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(r));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Centre(r));
 }
 
 // Opens a button by its header, then scrolls its icons down until `icon` is drawn.

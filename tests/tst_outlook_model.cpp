@@ -1,8 +1,12 @@
+#include "testsupport.h"
+
 #include "components/OutLook.h"
 #include "platform/fonts.h"
 #include "platform/syscolors.h"
 
 #include <QtTest>
+
+using testsupport::ExceptionMessage;
 
 namespace {
 
@@ -315,18 +319,9 @@ void tst_outlook_model::indexErrorsCarryTheIndex()
     TPXOutlookbar bar;
     TPXBarItems *button = bar.AddButton();
     button->Add();
-    try {
-        bar.Buttons(1);
-        QFAIL("no error for button 1");
-    } catch (const EListError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("List index out of bounds (1)"));
-    }
-    try {
-        button->Items(-1);
-        QFAIL("no error for icon -1");
-    } catch (const EListError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("List index out of bounds (-1)"));
-    }
+    QCOMPARE(ExceptionMessage<EListError>([&] { bar.Buttons(1); }), QStringLiteral("List index out of bounds (1)"));
+    QCOMPARE(ExceptionMessage<EListError>([&] { button->Items(-1); }),
+             QStringLiteral("List index out of bounds (-1)"));
     QCOMPARE(bar.ButtonCount(), 1);
     QCOMPARE(button->Count(), 1);
 }
@@ -398,15 +393,13 @@ void tst_outlook_model::assignFromAnotherKindRaises()
     TPXBarItem *icon = button->Add();
     icon->SetCaption(QStringLiteral("Domain list"));
     TOtherThing other;
-    try {
-        if (toButton)
-            button->Assign(&other);
-        else
-            icon->Assign(&other);
-        QFAIL("no error");
-    } catch (const EConvertError &e) {
-        QCOMPARE(e.Message(), message);
-    }
+    QCOMPARE(ExceptionMessage<EConvertError>([&] {
+                 if (toButton)
+                     button->Assign(&other);
+                 else
+                     icon->Assign(&other);
+             }),
+             message);
     QCOMPARE(button->Caption(), QStringLiteral("General"));
     QCOMPARE(button->Count(), 1);
     QCOMPARE(icon->Caption(), QStringLiteral("Domain list"));

@@ -51,26 +51,46 @@ struct TEvents {
     int change = 0, changing = 0, iconClick = 0, iconTextClick = 0;
     int down = 0, up = 0, move = 0, dblClick = 0;
     int iconSeenAtClick = -2;
+    QStringList raised;  // OnChanging, OnChange, OnIconClick and OnIconTextClick, in order
 };
 
 void Watch(TPXOutlookbar &bar, TEvents &events, bool veto = false)
 {
-    bar.OnChange = [&events](QObject *) { ++events.change; };
+    bar.OnChange = [&events](QObject *) {
+        ++events.change;
+        events.raised << QStringLiteral("change");
+    };
     bar.OnChanging = [&events, veto](QObject *, bool &CanChange) {
         QVERIFY(CanChange);
         ++events.changing;
+        events.raised << QStringLiteral("changing");
         if (veto)
             CanChange = false;
     };
     bar.OnIconClick = [&events, &bar](QObject *sender) {
         QCOMPARE(sender, &bar);
         ++events.iconClick;
+        events.raised << QStringLiteral("iconClick");
         events.iconSeenAtClick = bar.SelectedIcon();
     };
-    bar.OnIconTextClick = [&events](QObject *) { ++events.iconTextClick; };
+    bar.OnIconTextClick = [&events](QObject *) {
+        ++events.iconTextClick;
+        events.raised << QStringLiteral("iconTextClick");
+    };
     bar.OnMouseDown = [&events](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++events.down; };
     bar.OnMouseUp = [&events](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++events.up; };
     bar.OnDblClick = [&events](QObject *) { ++events.dblClick; };
+}
+
+// "button 1 icon -1 top 2: changing change": the selection, the scroll
+// position and the events raised, in order.
+QString Summary(const TPXOutlookbar &bar, const TEvents &events)
+{
+    QString summary = QStringLiteral("button %1 icon %2 top %3").arg(bar.SelectedButton()).arg(bar.SelectedIcon())
+                          .arg(bar.TopIcon());
+    if (!events.raised.isEmpty())
+        summary += QStringLiteral(": ") + events.raised.join(QLatin1Char(' '));
+    return summary;
 }
 
 } // namespace
@@ -133,38 +153,43 @@ void tst_outlook_mouse::sequences_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("veto");
     QTest::addColumn<int>("disabled");  // icon of button 0 to disable, -1 none
-    QTest::addColumn<int>("button");
-    QTest::addColumn<int>("icon");
-    QTest::addColumn<int>("topIcon");
-    QTest::addColumn<int>("changing");
-    QTest::addColumn<int>("change");
-    QTest::addColumn<int>("iconClick");
-    QTest::addColumn<int>("iconTextClick");
+    QTest::addColumn<QString>("expected");  // as Summary gives it
 
     // The bar starts with button 0 and icon 0 selected.
     QTest::newRow("press image 0, release on caption 1")
-        << "press image 0; move text 1; release text 1" << false << -1 << 0 << 1 << 0 << 0 << 1 << 1 << 1;
-    QTest::newRow("click image 1") << "click image 1" << false << -1 << 0 << 1 << 0 << 1 << 1 << 1 << 0;
-    QTest::newRow("click the selected image") << "click image 0" << false << -1 << 0 << 0 << 0 << 1 << 0 << 1 << 0;
+        << "press image 0; move text 1; release text 1" << false << -1
+        << "button 0 icon 1 top 0: change iconClick iconTextClick";
+    QTest::newRow("click image 1")
+        << "click image 1" << false << -1 << "button 0 icon 1 top 0: changing change iconClick";
+    QTest::newRow("click the selected image")
+        << "click image 0" << false << -1 << "button 0 icon 0 top 0: changing iconClick";
     QTest::newRow("press image 1, release outside")
-        << "press image 1; move outside; release outside" << false << -1 << 0 << 0 << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("release on the selected header") << "click header 0" << false << -1 << 0 << 0 << 0 << 1 << 0 << 0 << 0;
-    QTest::newRow("click another header") << "click header 1" << false << -1 << 1 << -1 << 0 << 1 << 1 << 0 << 0;
+        << "press image 1; move outside; release outside" << false << -1 << "button 0 icon 0 top 0";
+    QTest::newRow("release on the selected header")
+        << "click header 0" << false << -1 << "button 0 icon 0 top 0: changing";
+    QTest::newRow("click another header")
+        << "click header 1" << false << -1 << "button 1 icon -1 top 0: changing change";
     QTest::newRow("press image, release on another header")
-        << "press image 1; release header 1" << false << -1 << 1 << -1 << 0 << 1 << 1 << 0 << 0;
-    QTest::newRow("veto on a header") << "click header 1" << true << -1 << 0 << 0 << 0 << 1 << 0 << 0 << 0;
-    QTest::newRow("veto on an image") << "click image 1" << true << -1 << 0 << 0 << 0 << 1 << 0 << 0 << 0;
-    QTest::newRow("veto not asked for a caption") << "click text 1" << true << -1 << 0 << 1 << 0 << 0 << 1 << 1 << 1;
-    QTest::newRow("disabled icon image") << "click image 1" << false << 1 << 0 << 0 << 0 << 1 << 0 << 1 << 0;
-    QTest::newRow("disabled icon caption") << "click text 1" << false << 1 << 0 << 0 << 0 << 0 << 0 << 1 << 1;
+        << "press image 1; release header 1" << false << -1 << "button 1 icon -1 top 0: changing change";
+    QTest::newRow("veto on a header") << "click header 1" << true << -1 << "button 0 icon 0 top 0: changing";
+    QTest::newRow("veto on an image") << "click image 1" << true << -1 << "button 0 icon 0 top 0: changing";
+    QTest::newRow("veto not asked for a caption")
+        << "click text 1" << true << -1 << "button 0 icon 1 top 0: change iconClick iconTextClick";
+    QTest::newRow("disabled icon image")
+        << "click image 1" << false << 1 << "button 0 icon 0 top 0: changing iconClick";
+    QTest::newRow("disabled icon caption")
+        << "click text 1" << false << 1 << "button 0 icon 0 top 0: iconClick iconTextClick";
     QTest::newRow("arrow down twice")
-        << "click header 1; click down; click down" << false << -1 << 1 << -1 << 2 << 1 << 1 << 0 << 0;
+        << "click header 1; click down; click down" << false << -1 << "button 1 icon -1 top 2: changing change";
     QTest::newRow("arrow down twice, up once")
-        << "click header 1; click down; click down; click up" << false << -1 << 1 << -1 << 1 << 1 << 1 << 0 << 0;
+        << "click header 1; click down; click down; click up" << false << -1
+        << "button 1 icon -1 top 1: changing change";
     QTest::newRow("arrow down then back to the first icon")
-        << "click header 1; click down; click up; click header 1" << false << -1 << 1 << -1 << 0 << 2 << 1 << 0 << 0;
+        << "click header 1; click down; click up; click header 1" << false << -1
+        << "button 1 icon -1 top 0: changing change changing";
     QTest::newRow("switching back resets the scroll")
-        << "click header 1; click down; click header 0; click header 1" << false << -1 << 1 << -1 << 0 << 3 << 3 << 0 << 0;
+        << "click header 1; click down; click header 0; click header 1" << false << -1
+        << "button 1 icon -1 top 0: changing change changing change changing change";
 }
 
 void tst_outlook_mouse::sequences()
@@ -172,13 +197,7 @@ void tst_outlook_mouse::sequences()
     QFETCH(QString, script);
     QFETCH(bool, veto);
     QFETCH(int, disabled);
-    QFETCH(int, button);
-    QFETCH(int, icon);
-    QFETCH(int, topIcon);
-    QFETCH(int, changing);
-    QFETCH(int, change);
-    QFETCH(int, iconClick);
-    QFETCH(int, iconTextClick);
+    QFETCH(QString, expected);
 
     TPXOutlookbar &bar = *FBar;
     if (disabled >= 0)
@@ -188,18 +207,12 @@ void tst_outlook_mouse::sequences()
     Watch(bar, events, veto);
     Play(bar, script);
 
-    QCOMPARE(bar.SelectedButton(), button);
-    QCOMPARE(bar.SelectedIcon(), icon);
-    QCOMPARE(bar.TopIcon(), topIcon);
-    QCOMPARE(events.changing, changing);
-    QCOMPARE(events.change, change);
-    QCOMPARE(events.iconClick, iconClick);
-    QCOMPARE(events.iconTextClick, iconTextClick);
+    QCOMPARE(Summary(bar, events), expected);
     QCOMPARE(events.down, 0);
     QCOMPARE(events.up, 0);
-    if (disabled >= 0 && iconClick > 0)
+    if (disabled >= 0 && events.iconClick > 0)
         QCOMPARE(events.iconSeenAtClick, 0);  // the handler sees the previous selection
-    if (topIcon == 0)
+    if (bar.TopIcon() == 0)
         QCOMPARE(bar.ScrollUpRect(), TRect());
 }
 

@@ -6,22 +6,26 @@ using namespace outlookfixture;
 
 namespace {
 
+// The stored selection is not read back (storedSelectionHasNoEffect), so it is
+// left out of the comparison.
+bool IsSelection(const QString &name)
+{
+    return name == QLatin1String("SelectedButton") || name == QLatin1String("SelectedIcon");
+}
+
+template <typename Owner>
+void CompareStored(const Owner &a, const Owner &b)
+{
+    for (const TStoredProperty<Owner> &property : Owner::StoredProperties())
+        if (!IsSelection(property.Name))
+            QVERIFY2(property.Get(b) == property.Get(a), qPrintable(property.Name));
+}
+
 void CompareBars(TPXOutlookbar &a, TPXOutlookbar &b)
 {
-    QCOMPARE(b.size(), a.size());
-    QCOMPARE(b.AllowEditing(), a.AllowEditing());
-    QCOMPARE(b.Background(), a.Background());
-    QCOMPARE(b.ButtonFont(), a.ButtonFont());
-    QCOMPARE(b.ButtonFontColor(), a.ButtonFontColor());
-    QCOMPARE(b.Color().rgb(), a.Color().rgb());
-    QCOMPARE(b.FrameStyle(), a.FrameStyle());
-    QCOMPARE(b.IconFont(), a.IconFont());
-    QCOMPARE(b.IconFontColor(), a.IconFontColor());
-    QCOMPARE(b.ScrollDelay(), a.ScrollDelay());
-    QCOMPARE(b.SmoothScrolling(), a.SmoothScrolling());
-    QCOMPARE(b.Spacing(), a.Spacing());
-    QCOMPARE(b.TopSpacing(), a.TopSpacing());
-    QCOMPARE(b.WordWrap(), a.WordWrap());
+    CompareStored(a, b);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(b.ButtonCount(), a.ButtonCount());
     for (int i = 0; i < a.ButtonCount(); ++i) {
         TPXBarItems *x = a.Buttons(i), *y = b.Buttons(i);
@@ -29,11 +33,9 @@ void CompareBars(TPXOutlookbar &a, TPXOutlookbar &b)
         QCOMPARE(y->Bar(), &b);
         QCOMPARE(y->Count(), x->Count());
         for (int k = 0; k < x->Count(); ++k) {
-            QCOMPARE(y->Items(k)->Caption(), x->Items(k)->Caption());
-            QCOMPARE(y->Items(k)->DisabledIndex(), x->Items(k)->DisabledIndex());
-            QCOMPARE(y->Items(k)->Enabled(), x->Items(k)->Enabled());
-            QCOMPARE(y->Items(k)->ImageIndex(), x->Items(k)->ImageIndex());
-            QCOMPARE(y->Items(k)->SelectedIndex(), x->Items(k)->SelectedIndex());
+            CompareStored(*x->Items(k), *y->Items(k));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 }
@@ -122,11 +124,15 @@ void tst_outlook_stream::listComesLastAndLeavesOutEmptyCaptions()
     const QString text = WriteComponent(bar);
     const int list = text.indexOf(QStringLiteral("List = ("));
     QVERIFY(list > 0);
-    for (const char *name : {"AllowEditing", "Background.Data", "ButtonFont.Name", "Color", "FrameStyle",
-                             "IconFont.Color", "ScrollDelay", "SelectedButton", "SelectedIcon",
-                             "SmoothScrolling", "Spacing", "TopSpacing", "WordWrap"}) {
-        const int at = text.indexOf(QLatin1String(name) + QLatin1String(" = "));
-        QVERIFY2(at >= 0 && at < list, name);
+    // Every published property is stored, in the table's order, before the list;
+    // a font or a picture by its parts.
+    int previous = -1;
+    for (const TStoredProperty<TPXOutlookbar> &property : TPXOutlookbar::StoredProperties()) {
+        const QString name = QRegularExpression::escape(property.Name);
+        const QRegularExpression stored(QStringLiteral("\\n *%1(\\.\\w+)? = ").arg(name));
+        const int at = text.indexOf(stored);
+        QVERIFY2(at > previous && at < list, qPrintable(property.Name));
+        previous = at;
     }
     const QString stored = text.mid(list).simplified();
     QCOMPARE(stored,

@@ -1,11 +1,14 @@
 #include "components/PXInBase.h"
 #include "loopbackserver.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
 #include <cerrno>
 
 Q_DECLARE_METATYPE(TServerScript)
+
+using testsupport::ExceptionMessage;
 
 namespace {
 
@@ -81,15 +84,6 @@ protected:
     }
 };
 
-QString ExceptionMessage(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 } // namespace
 

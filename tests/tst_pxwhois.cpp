@@ -1,10 +1,13 @@
 #include "components/PXWhoIs.h"
 #include "loopbackserver.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
 #include <QMap>
 #include <QSet>
+
+using testsupport::ExceptionMessage;
 
 namespace {
 
@@ -248,13 +251,8 @@ void tst_pxwhois::newServerRefusedWhileConnected()
     whois.SetDomain(QStringLiteral("example.de")); // the same host in other letters
     QCOMPARE(whois.Host(), QStringLiteral("localhost"));
 
-    QString message;
-    try {
-        whois.SetDomain(QStringLiteral("example.org"));
-    } catch (const Exception &e) {
-        message = e.Message();
-    }
-    QCOMPARE(message, QStringLiteral("Can't change value while socket is active"));
+    QCOMPARE(ExceptionMessage([&] { whois.SetDomain(QStringLiteral("example.org")); }),
+             QStringLiteral("Can't change value while socket is active"));
     QCOMPARE(whois.Domain(), QStringLiteral("example.org"));
     QCOMPARE(whois.Host(), QStringLiteral("localhost"));
 }

@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "components/RunText.h"
 #include "platform/exceptions.h"
 #include "platform/fonts.h"
@@ -13,6 +15,8 @@ Q_DECLARE_METATYPE(TDirect)
 Q_DECLARE_METATYPE(TStyleLabel)
 Q_DECLARE_METATYPE(TTextLayout)
 Q_DECLARE_METATYPE(TAlignment)
+
+using testsupport::Render;
 
 namespace {
 
@@ -64,10 +68,6 @@ void SetUp(TRunningText &rt, int width, int height)
     rt.resize(width, height);
 }
 
-QImage Render(QWidget &w)
-{
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 QRect InkBox(const QImage &image, const QColor &background)
 {
@@ -199,38 +199,59 @@ static QVector<int> Passes(int count, int steps, int last = 0)
     return frames;
 }
 
+// What a row does to the running control between two ticks.
+using TProbeChange = std::function<void(TProbe &)>;
+Q_DECLARE_METATYPE(TProbeChange)
+
+// Switched off and on again: the counters start again from nothing.
+TProbeChange Restart()
+{
+    return [](TProbe &rt) {
+        rt.SetActive(false);
+        QCOMPARE(rt.StepCount(), 0);
+        QCOMPARE(rt.RepeatCount(), 0);
+        rt.SetActive(true);
+    };
+}
+
+TProbeChange LowerSteps(int steps)
+{
+    return [steps](TProbe &rt) { rt.SetSteps(steps); };
+}
+
 void tst_runtext::ticksRunPassesAndRepeats_data()
 {
     QTest::addColumn<int>("numRepeat");
     QTest::addColumn<bool>("continuous");
     QTest::addColumn<int>("steps");
     QTest::addColumn<int>("ticks");
-    QTest::addColumn<int>("changeAfter");     // ticks before the change below; 0 = none
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<QVector<int>>("frames"); // the steps drawn, in order
-    QTest::addColumn<int>("offAt");           // the tick that switched it off; 0 = never
+    QTest::addColumn<int>("changeAfter");       // ticks before the change below; 0 = none
+    QTest::addColumn<TProbeChange>("change");
+    QTest::addColumn<QVector<int>>("frames");   // the steps drawn, in order
+    QTest::addColumn<int>("offAt");             // the tick that switched it off; 0 = never
+    QTest::addColumn<int>("stepsAtEnd");        // Steps as last written, even below 1
 
     QTest::newRow("NumRepeat 0: first tick switches off")
-        << 0 << false << 10 << 3 << 0 << QString() << QVector<int>() << 1;
+        << 0 << false << 10 << 3 << 0 << TProbeChange() << QVector<int>() << 1 << 10;
     QTest::newRow("NumRepeat 2: twenty frames, tick 21 switches off")
-        << 2 << false << 10 << 25 << 0 << QString() << Passes(2, 10) << 21;
+        << 2 << false << 10 << 25 << 0 << TProbeChange() << Passes(2, 10) << 21 << 10;
     QTest::newRow("Continuous, NumRepeat 0: passes never end")
-        << 0 << true << 10 << 35 << 0 << QString() << Passes(3, 10, 5) << 0;
+        << 0 << true << 10 << 35 << 0 << TProbeChange() << Passes(3, 10, 5) << 0 << 10;
     QTest::newRow("Continuous, NumRepeat 2: passes never end")
-        << 2 << true << 10 << 35 << 0 << QString() << Passes(3, 10, 5) << 0;
+        << 2 << true << 10 << 35 << 0 << TProbeChange() << Passes(3, 10, 5) << 0 << 10;
     QTest::newRow("switched off and on in pass 2: starts a first pass again")
-        << 2 << false << 10 << 40 << 15 << QStringLiteral("restart")
-        << Passes(1, 10, 5) + Passes(2, 10) << 36;
+        << 2 << false << 10 << 40 << 15 << Restart()
+        << Passes(1, 10, 5) + Passes(2, 10) << 36 << 10;
     QTest::newRow("Steps lowered to 4 at step 6: the next frame ends the pass")
-        << 0 << true << 10 << 9 << 6 << QStringLiteral("steps 4")
-        << QVector<int>{1, 2, 3, 4, 5, 6, 7, 1, 2} << 0;
+        << 0 << true << 10 << 9 << 6 << LowerSteps(4)
+        << QVector<int>{1, 2, 3, 4, 5, 6, 7, 1, 2} << 0 << 4;
     QTest::newRow("Steps lowered to the step count: the next frame ends the pass")
-        << 1 << false << 10 << 12 << 6 << QStringLiteral("steps 6")
-        << QVector<int>{1, 2, 3, 4, 5, 6, 7} << 8;
+        << 1 << false << 10 << 12 << 6 << LowerSteps(6)
+        << QVector<int>{1, 2, 3, 4, 5, 6, 7} << 8 << 6;
     QTest::newRow("Steps 0: passes of one step")
-        << 2 << false << 0 << 5 << 0 << QString() << QVector<int>{1, 1} << 3;
+        << 2 << false << 0 << 5 << 0 << TProbeChange() << QVector<int>{1, 1} << 3 << 0;
     QTest::newRow("Steps -4: passes of one step")
-        << 0 << true << -4 << 3 << 0 << QString() << QVector<int>{1, 1, 1} << 0;
+        << 0 << true << -4 << 3 << 0 << TProbeChange() << QVector<int>{1, 1, 1} << 0 << -4;
 }
 
 void tst_runtext::ticksRunPassesAndRepeats()
@@ -240,9 +261,10 @@ void tst_runtext::ticksRunPassesAndRepeats()
     QFETCH(int, steps);
     QFETCH(int, ticks);
     QFETCH(int, changeAfter);
-    QFETCH(QString, change);
+    QFETCH(TProbeChange, change);
     QFETCH(QVector<int>, frames);
     QFETCH(int, offAt);
+    QFETCH(int, stepsAtEnd);
 
     TProbe rt;
     SetUp(rt, 200, 20);
@@ -255,28 +277,20 @@ void tst_runtext::ticksRunPassesAndRepeats()
     rt.SetActive(true);
     rt.Frames.clear();
 
-    const bool lowers = change.startsWith(QLatin1String("steps "));
-    const int lowered = lowers ? change.mid(6).toInt() : steps;
     int switchedOff = 0;
     for (int tick = 1; tick <= ticks; ++tick) {
         rt.TimerTick();
         if (!rt.Active() && !switchedOff)
             switchedOff = tick;
-        if (tick != changeAfter)
-            continue;
-        if (lowers) {
-            rt.SetSteps(lowered);
-        } else {
-            rt.SetActive(false);
-            QCOMPARE(rt.StepCount(), 0);
-            QCOMPARE(rt.RepeatCount(), 0);
-            rt.SetActive(true);
-        }
+        if (tick == changeAfter)
+            change(rt);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(rt.Frames, frames);
     QCOMPARE(switchedOff, offAt);
     QCOMPARE(rt.findChild<QTimer *>()->isActive(), offAt == 0);
-    QCOMPARE(rt.Steps(), lowered); // kept as written, even below 1
+    QCOMPARE(rt.Steps(), stepsAtEnd);
     if (offAt) {
         QCOMPARE(rt.StepCount(), 0);
         QCOMPARE(rt.RepeatCount(), 0);
@@ -300,29 +314,40 @@ void tst_runtext::timerRunsTwoPassesAndSwitchesOff()
     QVERIFY(!rt.findChild<QTimer *>()->isActive());
 }
 
+using TTextWrite = std::function<void(TRunningText &)>;
+Q_DECLARE_METATYPE(TTextWrite)
+
 void tst_runtext::writesRepaintAsTheirRulesSay_data()
 {
     QTest::addColumn<bool>("active");
-    QTest::addColumn<QString>("write");
+    QTest::addColumn<TTextWrite>("write");
     QTest::addColumn<bool>("repaints");
 
-    QTest::newRow("Active on: waits for the first tick") << false << "Active on" << false;
-    QTest::newRow("Active off during a pass") << true << "Active off" << true;
-    QTest::newRow("Direct while inactive") << false << "Direct" << false;
-    QTest::newRow("Direct while active") << true << "Direct" << true;
-    QTest::newRow("StyleLabel") << false << "StyleLabel" << true;
-    QTest::newRow("StyleLabel unchanged") << false << "StyleLabel same" << false;
-    QTest::newRow("Layout") << false << "Layout" << true;
-    QTest::newRow("Layout unchanged") << false << "Layout same" << false;
-    QTest::newRow("Steps while active") << true << "Steps" << false;
-    QTest::newRow("Speed while active") << true << "Speed" << false;
-    QTest::newRow("Caption") << false << "Caption" << true;
+    QTest::newRow("Active on: waits for the first tick")
+        << false << TTextWrite([](TRunningText &rt) { rt.SetActive(true); }) << false;
+    QTest::newRow("Active off during a pass")
+        << true << TTextWrite([](TRunningText &rt) { rt.SetActive(false); }) << true;
+    QTest::newRow("Direct while inactive")
+        << false << TTextWrite([](TRunningText &rt) { rt.SetDirect(diBottomToTop); }) << false;
+    QTest::newRow("Direct while active")
+        << true << TTextWrite([](TRunningText &rt) { rt.SetDirect(diBottomToTop); }) << true;
+    QTest::newRow("StyleLabel")
+        << false << TTextWrite([](TRunningText &rt) { rt.SetStyleLabel(slRaised); }) << true;
+    QTest::newRow("StyleLabel unchanged")
+        << false << TTextWrite([](TRunningText &rt) { rt.SetStyleLabel(slNormal); }) << false;
+    QTest::newRow("Layout") << false << TTextWrite([](TRunningText &rt) { rt.SetLayout(tlBottom); }) << true;
+    QTest::newRow("Layout unchanged")
+        << false << TTextWrite([](TRunningText &rt) { rt.SetLayout(tlTop); }) << false;
+    QTest::newRow("Steps while active") << true << TTextWrite([](TRunningText &rt) { rt.SetSteps(7); }) << false;
+    QTest::newRow("Speed while active") << true << TTextWrite([](TRunningText &rt) { rt.SetSpeed(900); }) << false;
+    QTest::newRow("Caption")
+        << false << TTextWrite([](TRunningText &rt) { rt.SetCaption(QStringLiteral("other")); }) << true;
 }
 
 void tst_runtext::writesRepaintAsTheirRulesSay()
 {
     QFETCH(bool, active);
-    QFETCH(QString, write);
+    QFETCH(TTextWrite, write);
     QFETCH(bool, repaints);
 
     TProbe rt;
@@ -334,28 +359,7 @@ void tst_runtext::writesRepaintAsTheirRulesSay()
     QCoreApplication::processEvents();
     rt.Paints = 0;
 
-    if (write == QLatin1String("Active on"))
-        rt.SetActive(true);
-    else if (write == QLatin1String("Active off"))
-        rt.SetActive(false);
-    else if (write == QLatin1String("Direct"))
-        rt.SetDirect(diBottomToTop);
-    else if (write == QLatin1String("StyleLabel"))
-        rt.SetStyleLabel(slRaised);
-    else if (write == QLatin1String("StyleLabel same"))
-        rt.SetStyleLabel(slNormal);
-    else if (write == QLatin1String("Layout"))
-        rt.SetLayout(tlBottom);
-    else if (write == QLatin1String("Layout same"))
-        rt.SetLayout(tlTop);
-    else if (write == QLatin1String("Steps"))
-        rt.SetSteps(7);
-    else if (write == QLatin1String("Speed"))
-        rt.SetSpeed(900);
-    else if (write == QLatin1String("Caption"))
-        rt.SetCaption(QStringLiteral("other"));
-    else
-        QFAIL("unknown write");
+    write(rt);
     QCoreApplication::processEvents();
     QCOMPARE(rt.Paints > 0, repaints);
 }

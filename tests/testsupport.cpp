@@ -1,0 +1,23 @@
+#include "testsupport.h"
+
+#include <QWidget>
+
+namespace testsupport {
+
+QImage Render(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint Centre(const TRect &r)
+{
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+} // namespace testsupport
+
+char *toString(const TRect &r)
+{
+    return qstrdup(QStringLiteral("TRect(%1, %2, %3, %4)").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
+                       .toLatin1().constData());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// Helpers the tests and benchmarks share: a widget rendered to an image, the
+// centre of a recorded rectangle, the message of a raised exception.
+
+#include "platform/exceptions.h"
+#include "platform/rect.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace testsupport {
+
+QImage Render(QWidget &widget);
+QPoint Centre(const TRect &r);
+// The message of the E that Call raises; empty when it raises none.
+template <typename E = Exception, typename F>
+QString ExceptionMessage(F &&Call)
+{
+    try {
+        Call();
+    } catch (const E &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+} // namespace testsupport
+
+// How QCOMPARE shows a rectangle.
+char *toString(const TRect &r);

@@ -120,6 +120,8 @@ private:
                      const char *const *rows, int count, QLabel **creditLabel = nullptr,
                      const char *credit = nullptr);
     void ConnectHandlers();
+    void SetUpKeyboard();
+    void SetUpAccessibleNames();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
 
     bool FCentred = false;

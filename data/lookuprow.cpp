@@ -24,4 +24,11 @@ int FlagNumber(QStringView row)
     return negative ? -value : value;
 }
 
+QStringList Fields(QStringView row)
+{
+    const QString code = row.mid(CodeColumn - 1, NameColumn - CodeColumn).trimmed().toString();
+    const QString name = row.mid(NameColumn - 1).trimmed().toString();
+    return code.isEmpty() ? QStringList{name} : QStringList{code, name};
+}
+
 } // namespace LookupRow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStringView>
 
 // A lookup row is fixed-column text: the flag number right-aligned in columns
@@ -13,5 +14,9 @@ inline constexpr int NameColumn = 9;
 // The number field read as a whole decimal number: leading blanks skipped, an
 // optional sign, digits, nothing after them. Anything else reads as 0.
 int FlagNumber(QStringView row);
+
+// What a reader of the row wants: the code and the name, without the number
+// field and the padding; just the name when the row has no code.
+QStringList Fields(QStringView row);
 
 } // namespace LookupRow

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "components/OutLookAccessible.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -8,5 +9,6 @@ void PrepareApplication()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
     RegisterFontSubstitutes();
+    InstallOutLookAccessible();
     QApplication::setFont(StoredFont(QStringLiteral("MS Sans Serif"), -11));
 }

@@ -48,6 +48,9 @@ QColor ReadableOn(const QColor &colour, const QColor &background, double minimum
         return colour;
     // Blend towards white or black, whichever lies further from the background,
     // in small steps, so that the shade keeps as much of the colour as it can.
+    // A derived shade aims a little higher: the cores of small antialiased
+    // glyphs seldom reach the full colour.
+    const double wanted = minimumRatio + 0.5;
     const bool darkBackground = relativeLuminance(background) < 0.18;
     const QColor target = darkBackground ? QColor(Qt::white) : QColor(Qt::black);
     const QColor from = colour.toRgb();
@@ -57,7 +60,7 @@ QColor ReadableOn(const QColor &colour, const QColor &background, double minimum
         shade = QColor::fromRgbF(float(from.redF() + (target.redF() - from.redF()) * t),
                                  float(from.greenF() + (target.greenF() - from.greenF()) * t),
                                  float(from.blueF() + (target.blueF() - from.blueF()) * t));
-        if (ContrastRatio(shade, background) >= minimumRatio)
+        if (ContrastRatio(shade, background) >= wanted)
             break;
     }
     return shade;

@@ -12,6 +12,7 @@
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
 #include "platform/edits.h"
+#include "platform/focusframe.h"
 #include "platform/fonts.h"
 #include "platform/groupbox.h"
 #include "platform/imagelist.h"
@@ -393,6 +394,7 @@ void TfrmMain::SetUpKeyboard()
     lblWhoIs->setText(QStringLiteral("&Host:"));
 
     btnAbout->setFocusPolicy(Qt::StrongFocus);
+    TFocusFrame::Attach(btnAbout);
     PXOutlookbar->setFocusPolicy(Qt::StrongFocus);
     memoWhoIs->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(btnAbout, edCode);

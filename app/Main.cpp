@@ -397,7 +397,9 @@ void TfrmMain::SetUpKeyboard()
     TFocusFrame::Attach(btnAbout);
     PXOutlookbar->setFocusPolicy(Qt::StrongFocus);
     memoWhoIs->setFocusPolicy(Qt::StrongFocus);
-    setTabOrder(btnAbout, edCode);
+    // After the search edits, so that the code edit keeps the first focus.
+    setTabOrder(btnWhoIs, btnAbout);
+    setTabOrder(btnAbout, PXOutlookbar);
     setTabOrder(PXOutlookbar, memoWhoIs);
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -26,6 +26,8 @@ private slots:
     void init();
     void cleanup();
     void everyPageAndAboutWithoutMouse();
+    void tabOrder_data();
+    void tabOrder();
     void mnemonicsGoToTheirEdits_data();
     void mnemonicsGoToTheirEdits();
     void mnemonicsAreUnderlined();
@@ -130,6 +132,33 @@ void tst_keyboard::everyPageAndAboutWithoutMouse()
     QVERIFY(tabTo(form->btnAbout));
     key(Qt::Key_Space);
     QVERIFY(shown);
+}
+
+void tst_keyboard::tabOrder_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("domain list") << 0 << QStringList{"edCode", "edName", "btnAbout", "PXOutlookbar", "lbDomain", "edCode"};
+    QTest::newRow("WhoIs page") << 1 << QStringList{"edHost", "btnAbout", "PXOutlookbar", "memoWhoIs", "edHost"};
+    QTest::newRow("China") << 16 << QStringList{"edCode", "edName", "btnAbout", "PXOutlookbar", "lbChina", "edCode"};
+}
+
+// Tab visits every control of the page on show once, in reading order; the
+// "..." button joins when it is enabled.
+void tst_keyboard::tabOrder()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    showPage(*form, page);
+    QWidget *first = form->findChild<QWidget *>(order.first());
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QStringList visited{focused()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        key(Qt::Key_Tab);
+        visited << focused()->objectName();
+    }
+    QCOMPARE(visited, order);
 }
 
 void tst_keyboard::mnemonicsGoToTheirEdits_data()

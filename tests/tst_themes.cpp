@@ -12,51 +12,59 @@
 
 namespace {
 
-QPalette lightGtkPalette()
+QPalette paletteOf(std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours)
 {
-    // Light window and edits, dark tooltips with light text.
     QPalette p;
-    p.setColor(QPalette::Window, QColor(0xf6, 0xf5, 0xf4));
-    p.setColor(QPalette::WindowText, QColor(0x2e, 0x34, 0x36));
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xf6, 0xf5, 0xf4));
-    p.setColor(QPalette::Text, QColor(0x2e, 0x34, 0x36));
-    p.setColor(QPalette::Button, QColor(0xed, 0xeb, 0xe9));
-    p.setColor(QPalette::ButtonText, QColor(0x2e, 0x34, 0x36));
-    p.setColor(QPalette::Light, Qt::white);
-    p.setColor(QPalette::Midlight, QColor(0xf0, 0xee, 0xec));
-    p.setColor(QPalette::Mid, QColor(0xb6, 0xb2, 0xad));
-    p.setColor(QPalette::Dark, QColor(0x77, 0x76, 0x74));
-    p.setColor(QPalette::Shadow, QColor(0x4a, 0x4a, 0x4a));
-    p.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::ToolTipText, Qt::white);
+    for (const auto &[role, colour] : colours)
+        p.setColor(role, colour);
     return p;
 }
 
+// Light window and edits, dark tooltips with light text.
+QPalette lightGtkPalette()
+{
+    return paletteOf({
+        {QPalette::Window, {0xf6, 0xf5, 0xf4}},
+        {QPalette::WindowText, {0x2e, 0x34, 0x36}},
+        {QPalette::Base, Qt::white},
+        {QPalette::AlternateBase, {0xf6, 0xf5, 0xf4}},
+        {QPalette::Text, {0x2e, 0x34, 0x36}},
+        {QPalette::Button, {0xed, 0xeb, 0xe9}},
+        {QPalette::ButtonText, {0x2e, 0x34, 0x36}},
+        {QPalette::Light, Qt::white},
+        {QPalette::Midlight, {0xf0, 0xee, 0xec}},
+        {QPalette::Mid, {0xb6, 0xb2, 0xad}},
+        {QPalette::Dark, {0x77, 0x76, 0x74}},
+        {QPalette::Shadow, {0x4a, 0x4a, 0x4a}},
+        {QPalette::Highlight, {0x35, 0x84, 0xe4}},
+        {QPalette::HighlightedText, Qt::white},
+        {QPalette::ToolTipBase, {0x35, 0x35, 0x35}},
+        {QPalette::ToolTipText, Qt::white},
+    });
+}
+
+// A dark palette that keeps the light default tooltip colours, as many do:
+// light text of the window's roles next to a light tooltip base.
 QPalette darkPalette()
 {
-    // A dark palette that keeps the light default tooltip colours, as many do:
-    // light text of the window's roles next to a light tooltip base.
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    p.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-    p.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    p.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    p.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-    p.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
-    p.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
-    p.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
-    p.setColor(QPalette::Midlight, QColor(0x50, 0x50, 0x50));
-    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
-    p.setColor(QPalette::Dark, QColor(0x23, 0x23, 0x23));
-    p.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
-    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
-    p.setColor(QPalette::ToolTipText, Qt::black);
-    return p;
+    return paletteOf({
+        {QPalette::Window, {0x40, 0x40, 0x40}},
+        {QPalette::WindowText, {0xf0, 0xf0, 0xf0}},
+        {QPalette::Base, {0x2a, 0x2a, 0x2a}},
+        {QPalette::AlternateBase, {0x42, 0x42, 0x42}},
+        {QPalette::Text, {0xf0, 0xf0, 0xf0}},
+        {QPalette::Button, {0x40, 0x40, 0x40}},
+        {QPalette::ButtonText, {0xf0, 0xf0, 0xf0}},
+        {QPalette::Light, {0x60, 0x60, 0x60}},
+        {QPalette::Midlight, {0x50, 0x50, 0x50}},
+        {QPalette::Mid, {0x30, 0x30, 0x30}},
+        {QPalette::Dark, {0x23, 0x23, 0x23}},
+        {QPalette::Shadow, {0x14, 0x14, 0x14}},
+        {QPalette::Highlight, {0x2a, 0x82, 0xda}},
+        {QPalette::HighlightedText, Qt::white},
+        {QPalette::ToolTipBase, {0xff, 0xff, 0xdc}},
+        {QPalette::ToolTipText, Qt::black},
+    });
 }
 
 // The background is the commonest colour of the area; the text is the painted

@@ -1,5 +1,7 @@
 #include "components/OutLook.h"
 
+#include "components/OutLookAccessible.h"
+
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
@@ -1094,7 +1096,6 @@ QRect TPXOutlookbar::BufferRect(const TRect &R) const
 void TPXOutlookbar::keyPressEvent(QKeyEvent *event)
 {
     Guarded([&] {
-        const int n = ButtonCount();
         switch (event->key()) {
         case Qt::Key_Up:
         case Qt::Key_Left:
@@ -1119,16 +1120,10 @@ void TPXOutlookbar::keyPressEvent(QKeyEvent *event)
             }
             break;
         case Qt::Key_PageUp:
-            if (FSelectedButton > 0)
-                ClickAt(Buttons(FSelectedButton - 1)->FButtonRect);
-            FKeyIcon = 0;
-            update();
+            SwitchButtonByKey(-1);
             break;
         case Qt::Key_PageDown:
-            if (FSelectedButton + 1 < n)
-                ClickAt(Buttons(FSelectedButton + 1)->FButtonRect);
-            FKeyIcon = 0;
-            update();
+            SwitchButtonByKey(1);
             break;
         default:
             event->ignore();
@@ -1138,12 +1133,25 @@ void TPXOutlookbar::keyPressEvent(QKeyEvent *event)
     });
 }
 
+// Page Up / Page Down: a click on the header before or after the open one; the
+// keyboard starts again at the new button's first icon.
+void TPXOutlookbar::SwitchButtonByKey(int Step)
+{
+    const int target = FSelectedButton + Step;
+    if (target >= 0 && target < ButtonCount())
+        ClickAt(Buttons(target)->FButtonRect);
+    FKeyIcon = 0;
+    update();
+    NotifyKeyIconFocus(this);
+}
+
 void TPXOutlookbar::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     if (FKeyIcon < 0)
         FKeyIcon = FSelectedIcon >= 0 ? FSelectedIcon : 0;
     update();
+    NotifyKeyIconFocus(this);
 }
 
 void TPXOutlookbar::focusOutEvent(QFocusEvent *event)
@@ -1162,6 +1170,7 @@ void TPXOutlookbar::MoveKeyIcon(int Step)
     FKeyIcon = qBound(0, qMax(FKeyIcon, 0) + Step, count - 1);
     ScrollKeyIconIntoView();
     update();
+    NotifyKeyIconFocus(this);
 }
 
 // Scrolls the icon area until the hot icon is drawn, one icon at a time as the

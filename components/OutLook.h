@@ -282,6 +282,7 @@ private:
     // Keyboard use: the hot icon, shown by a focus frame, and keys that act as
     // the clicks they stand for.
     void MoveKeyIcon(int Step);
+    void SwitchButtonByKey(int Step);
     void ScrollKeyIconIntoView();
     void ClickAt(const TRect &R);
     void PaintFocus(QPainter &painter);

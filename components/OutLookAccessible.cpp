@@ -173,6 +173,17 @@ QAccessibleInterface *OutLookAccessibleFactory(const QString &classname, QObject
     return nullptr;
 }
 
+void NotifyKeyIconFocus(TPXOutlookbar *bar)
+{
+    const int button = bar->SelectedButton();
+    if (!QAccessible::isActive() || !bar->hasFocus() || button < 0 || button >= bar->ButtonCount())
+        return;
+    const int icon = bar->KeyIcon();
+    const bool onIcon = icon >= 0 && icon < bar->Buttons(button)->Count();
+    QAccessibleEvent event(barPart(bar, button, onIcon ? icon : -1), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
 void InstallOutLookAccessible()
 {
     static const bool installed = (QAccessible::installFactory(OutLookAccessibleFactory), true);

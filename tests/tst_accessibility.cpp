@@ -19,6 +19,7 @@ private slots:
     void namesAndRoles_data();
     void namesAndRoles();
     void rowsAreReadWithoutNumberField();
+    void barTellsWhereTheKeyboardIs();
 
 private:
     // The interface a path leads to: an object name, then child indexes.
@@ -101,6 +102,23 @@ void tst_accessibility::rowsAreReadWithoutNumberField()
 {
     QCOMPARE(form->lbDomain->Items().at(0), QStringLiteral(" 22AD   Andorra"));
     QCOMPARE(form->lbUSStates->Items().at(2), QStringLiteral("        Alberta"));
+}
+
+// The bar's focus child follows the keyboard through the icons and buttons.
+void tst_accessibility::barTellsWhereTheKeyboardIs()
+{
+    QAccessibleInterface *bar = find(QStringLiteral("PXOutlookbar"));
+    form->activateWindow();
+    form->PXOutlookbar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->PXOutlookbar->hasFocus());
+    QCOMPARE(bar->focusChild()->text(QAccessible::Name), QStringLiteral("Domain list"));
+    QVERIFY(bar->focusChild()->state().focused);
+    QTest::keyClick(form->PXOutlookbar, Qt::Key_Down);
+    QCOMPARE(bar->focusChild()->text(QAccessible::Name), QStringLiteral("WhoIs service"));
+    QTest::keyClick(form->PXOutlookbar, Qt::Key_PageDown);
+    QCOMPARE(bar->focusChild()->text(QAccessible::Name), QStringLiteral("USA states"));
+    QVERIFY(bar->child(1)->state().selected);
+    QVERIFY(!bar->child(0)->state().selected);
 }
 
 QTEST_MAIN(tst_accessibility)

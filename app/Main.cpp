@@ -14,10 +14,13 @@
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
 #include "platform/edits.h"
+#include "platform/focusframe.h"
 #include "platform/fonts.h"
 #include "platform/guarded.h"
+#include "platform/groupbox.h"
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
+#include "platform/splitter.h"
 #include "platform/syscolors.h"
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -70,6 +74,7 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int x, int y, int w, int h
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(x, y, w, h);
     setColour(edit, QPalette::Base, SysColor::InfoBk());
+    setColour(edit, QPalette::Text, SysColor::InfoText());
     if (upperCase)
         edit->setValidator(new TUpperCaseValidator(edit));
     return edit;
@@ -106,6 +111,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
     CreateComponents();
+    SetUpKeyboard();
+    SetUpAccessibleNames();
     ConnectHandlers();
     Guarded([this] { FormCreate(this); });
 }
@@ -134,7 +141,7 @@ void TfrmMain::CreateComponents()
     ImageList = std::make_unique<TImageList>(30, 18);
     CreateOutlookbar();
 
-    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter = new TSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(3);
     Splitter->setChildrenCollapsible(false);
@@ -174,7 +181,7 @@ void TfrmMain::CreateComponents()
 
 void TfrmMain::CreateSearchBox()
 {
-    gbSearch = new QGroupBox(QStringLiteral(" Search "), this);
+    gbSearch = new TGroupBox(QStringLiteral(" Search "), this);
     gbSearch->setObjectName(QStringLiteral("gbSearch"));
     gbSearch->setFixedHeight(52);
 
@@ -248,7 +255,7 @@ void TfrmMain::CreateLogoStrip()
     rnLogo->SetLayout(tlCenter);
     rnLogo->SetAlignment(taLeftJustify);
     rnLogo->SetFont(FormFont());
-    rnLogo->SetFontColor(clTeal);
+    rnLogo->SetFontColor(SysColor::ReadableOn(clTeal, rnLogo->Color(), 3.0));
     rnLogo->setCursor(Qt::PointingHandCursor);
     rnLogo->SetCaption(CopyrightLine());
     rnLogo->setToolTip(QString::fromLatin1(ProgramInfo::HomePage));
@@ -311,6 +318,7 @@ void TfrmMain::CreateWhoIsPage()
     memoWhoIs->setFont(StoredFont(QStringLiteral("Courier"), -13));
     memoWhoIs->setFocusPolicy(Qt::ClickFocus);
     setColour(memoWhoIs, QPalette::Base, SysColor::InfoBk());
+    setColour(memoWhoIs, QPalette::Text, SysColor::InfoText());
     auto *whoIsLayout = new QVBoxLayout(tsWhoIs);
     whoIsLayout->setContentsMargins(0, 0, 0, 0);
     whoIsLayout->addWidget(memoWhoIs);
@@ -336,6 +344,9 @@ TListBox *TfrmMain::AddList(QWidget *page, const char *listName, const char *con
     auto *list = new TListBox(page);
     list->setObjectName(QString::fromLatin1(listName));
     list->SetColor(SysColor::InfoBk());
+    list->SetFontColor(SysColor::InfoText());
+    list->setAccessibleName(page->windowTitle());
+    list->OnRowFields = [](const QString &row) { return LookupRow::Fields(row); };
     list->setFont(StoredFont(QStringLiteral("Courier New"), -13));
     list->SetItemHeight(20);
     list->SetItems(rowList(rows, count));
@@ -361,7 +372,7 @@ void TfrmMain::BuildSubdivisionPage(int index)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
         label->setFont(StoredFont(QStringLiteral("Small Fonts"), -9));
-        setColour(label, QPalette::WindowText, clGray);
+        setColour(label, QPalette::WindowText, SysColor::ReadableOn(clGray, page->palette().color(QPalette::Window), 3.0));
         page->layout()->addWidget(label);
         controls.Credit = label;
     }
@@ -402,6 +413,49 @@ void TfrmMain::ConnectHandlers()
     connect(btnAbout, &QToolButton::clicked, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
     rnLogo->OnClick = [this](QObject *) { lblLogoClick(rnLogo); };
     connect(btnWhoIs, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(btnWhoIs); }); });
+}
+
+// Every page and the About box can be reached from the keyboard: the About
+// button and the bar take the focus in the Tab order, the labels carry
+// mnemonics for their edits, and F1 opens About.
+void TfrmMain::SetUpKeyboard()
+{
+    lblCode->setText(QStringLiteral("by &Code:"));
+    lblName->setText(QStringLiteral("by &Name:"));
+    lblName->setBuddy(edName);
+    lblWhoIs->setText(QStringLiteral("&Host:"));
+
+    btnAbout->setFocusPolicy(Qt::StrongFocus);
+    TFocusFrame::Attach(btnAbout);
+    PXOutlookbar->setFocusPolicy(Qt::StrongFocus);
+    memoWhoIs->setFocusPolicy(Qt::StrongFocus);
+    // After the search edits, so that the code edit keeps the first focus.
+    setTabOrder(btnWhoIs, btnAbout);
+    setTabOrder(btnAbout, PXOutlookbar);
+    setTabOrder(PXOutlookbar, memoWhoIs);
+
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
+}
+
+// What a screen reader announces: each edit by its label, the buttons by what
+// they do, the strip by its text.
+void TfrmMain::SetUpAccessibleNames()
+{
+    const auto labelName = [](const QLabel *label) {
+        return label->text().remove(u'&').remove(u':').trimmed();
+    };
+    gbSearch->setAccessibleName(gbSearch->title().trimmed());
+    edCode->setAccessibleName(labelName(lblCode));
+    edName->setAccessibleName(labelName(lblName));
+    edHost->setAccessibleName(labelName(lblWhoIs));
+    btnAbout->setAccessibleName(QStringLiteral("About"));
+    btnWhoIs->setAccessibleName(QStringLiteral("Query"));
+    btnWhoIs->setAccessibleDescription(QStringLiteral("Ask the WHOIS server about the host"));
+    rnLogo->setAccessibleName(rnLogo->Caption());
+    PXOutlookbar->setAccessibleName(QStringLiteral("Pages"));
+    memoWhoIs->setAccessibleName(QStringLiteral("WHOIS reply"));
+    pcMode->setAccessibleName(QStringLiteral("Page"));
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)

@@ -130,6 +130,8 @@ private:
     TListBox *AddList(QWidget *page, const char *listName, const char *const *rows, int count);
     void BuildSubdivisionPage(int index);
     void ConnectHandlers();
+    void SetUpKeyboard();
+    void SetUpAccessibleNames();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
 
     bool FCentred = false;

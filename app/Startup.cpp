@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "components/OutLookAccessible.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ void PrepareApplication()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
     RegisterFontSubstitutes();
+    InstallOutLookAccessible();
     QApplication::setFont(FormFont());
 }
 

@@ -1,5 +1,7 @@
 #include "components/OutLook.h"
 
+#include "components/OutLookAccessible.h"
+
 #include "platform/bitmaps.h"
 #include "platform/fonts.h"
 #include "platform/imagelist.h"
@@ -531,11 +533,12 @@ void TPXOutlookbar::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (FCopyingStrip) {
         painter.fillRect(FSlideBand.toQRect(), FColor);
-        painter.drawImage(FSlideDest.toQRect(), FBuffer, FSlideSource.toQRect());
+        painter.drawImage(FSlideDest.toQRect(), FBuffer, BufferRect(FSlideSource));
         ++FStripCopies;
         return;
     }
     Paint(painter);
+    PaintFocus(painter);
 }
 
 void TPXOutlookbar::resizeEvent(QResizeEvent *event)
@@ -555,8 +558,7 @@ void TPXOutlookbar::Paint(QPainter &painter)
     const int W = width(), H = height();
     if (W <= 0 || H <= 0)
         return;
-    if (FBuffer.size() != QSize(W, H))
-        FBuffer = QImage(W, H, QImage::Format_RGB32);
+    PrepareBuffer(W, H);
     CalcButtonHeight();
     const int HH = FButtonHeight;
     const TRect C = GetClientRect();
@@ -1097,4 +1099,157 @@ bool TPXOutlookbar::eventFilter(QObject *watched, QEvent *event)
         return handled;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// --- device pixel ratio ---
+
+// The buffer has the widget's size in device pixels, so that captions and
+// frames are drawn at the screen's resolution rather than scaled up from 1x.
+void TPXOutlookbar::PrepareBuffer(int W, int H)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(W, H) * ratio).toSize();
+    if (FBuffer.size() == pixels && FBuffer.devicePixelRatio() == ratio)
+        return;
+    FBuffer = QImage(pixels, QImage::Format_RGB32);
+    FBuffer.setDevicePixelRatio(ratio);
+}
+
+// A rectangle in the bar's coordinates as the buffer's pixels.
+QRect TPXOutlookbar::BufferRect(const TRect &R) const
+{
+    const qreal ratio = FBuffer.devicePixelRatio();
+    const QRectF r(R.Left * ratio, R.Top * ratio, R.Width() * ratio, R.Height() * ratio);
+    return r.toAlignedRect();
+}
+
+// --- keyboard ---
+
+void TPXOutlookbar::keyPressEvent(QKeyEvent *event)
+{
+    Guarded([&] {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            MoveKeyIcon(-1);
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            MoveKeyIcon(1);
+            break;
+        case Qt::Key_Home:
+            MoveKeyIcon(-FKeyIcon);
+            break;
+        case Qt::Key_End:
+            MoveKeyIcon(FSelectedButton >= 0 ? Buttons(FSelectedButton)->Count() : 0);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (FSelectedButton >= 0 && FKeyIcon >= 0 && FKeyIcon < Buttons(FSelectedButton)->Count()) {
+                ScrollKeyIconIntoView();
+                ClickAt(Buttons(FSelectedButton)->Items(FKeyIcon)->FImageRect);
+            }
+            break;
+        case Qt::Key_PageUp:
+            SwitchButtonByKey(-1);
+            break;
+        case Qt::Key_PageDown:
+            SwitchButtonByKey(1);
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+        event->accept();
+    });
+}
+
+// Page Up / Page Down: a click on the header before or after the open one; the
+// keyboard starts again at the new button's first icon.
+void TPXOutlookbar::SwitchButtonByKey(int Step)
+{
+    const int target = FSelectedButton + Step;
+    if (target >= 0 && target < ButtonCount())
+        ClickAt(Buttons(target)->FButtonRect);
+    FKeyIcon = 0;
+    update();
+    NotifyKeyIconFocus(this);
+}
+
+void TPXOutlookbar::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (FKeyIcon < 0)
+        FKeyIcon = FSelectedIcon >= 0 ? FSelectedIcon : 0;
+    update();
+    NotifyKeyIconFocus(this);
+}
+
+void TPXOutlookbar::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TPXOutlookbar::MoveKeyIcon(int Step)
+{
+    if (FSelectedButton < 0 || FSelectedButton >= ButtonCount())
+        return;
+    const int count = Buttons(FSelectedButton)->Count();
+    if (count == 0)
+        return;
+    FKeyIcon = qBound(0, qMax(FKeyIcon, 0) + Step, count - 1);
+    ScrollKeyIconIntoView();
+    update();
+    NotifyKeyIconFocus(this);
+}
+
+// Scrolls the icon area until the hot icon is drawn, one icon at a time as the
+// arrows do, so that its rectangles are those a click would hit.
+void TPXOutlookbar::ScrollKeyIconIntoView()
+{
+    TPXBarItems *button = Buttons(FSelectedButton);
+    if (FKeyIcon < FTopIcon) {
+        FTopIcon = FKeyIcon;
+        Repaint();
+    }
+    if (button->Items(FKeyIcon)->FImageRect.IsEmpty())
+        Repaint();
+    while (FTopIcon < FKeyIcon && button->Items(FKeyIcon)->FImageRect.IsEmpty()) {
+        ++FTopIcon;
+        Repaint();
+    }
+}
+
+// A key stands for a left click in the middle of what it opens, so that it
+// asks OnChanging and raises the events exactly as the click would.
+void TPXOutlookbar::ClickAt(const TRect &R)
+{
+    if (R.IsEmpty())
+        return;
+    const int X = (R.Left + R.Right) / 2, Y = (R.Top + R.Bottom) / 2;
+    MouseDown(Qt::LeftButton, Qt::NoModifier, X, Y);
+    MouseUp(Qt::LeftButton, Qt::NoModifier, X, Y);
+}
+
+// The focus frame: dotted, around the hot icon's picture and caption, or around
+// the open button's header when it has no icons. Drawn over the buffer's copy
+// on the screen only, so the buffer stays the bar's own picture.
+void TPXOutlookbar::PaintFocus(QPainter &painter)
+{
+    if (!hasFocus() || FSelectedButton < 0 || FSelectedButton >= ButtonCount())
+        return;
+    TPXBarItems *button = Buttons(FSelectedButton);
+    QRect frame = button->FButtonRect.toQRect();
+    if (FKeyIcon >= 0 && FKeyIcon < button->Count()) {
+        const TPXBarItem *icon = button->Items(FKeyIcon);
+        if (!icon->FImageRect.IsEmpty())
+            frame = icon->FImageRect.toQRect().united(icon->FTextRect.toQRect()).adjusted(1, -1, -1, 0);
+    }
+    painter.save();
+    painter.setPen(QPen(FIconFontColor, 0, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.restore();
 }

@@ -167,6 +167,8 @@ public:
     // For tests and benchmarks: full paints so far; the steps of the last switch
     // animation, and the strips the paint handler copied to the screen so far.
     int PaintCount() const { return FPaintCount; }
+    // The icon the keyboard is on (the arrow keys move it, Enter opens it); -1 for none.
+    int KeyIcon() const { return FKeyIcon; }
     int SlideSteps() const { return FSlideSteps; }
     int StripCopies() const { return FStripCopies; }
 
@@ -208,6 +210,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void Invalidate() { update(); }
@@ -298,4 +303,17 @@ private:
     int FPaintCount = 0;
     int FSlideSteps = 0;
     int FStripCopies = 0;
+
+    // Painting at the screen's device pixel ratio.
+    void PrepareBuffer(int W, int H);
+    QRect BufferRect(const TRect &R) const;
+
+    // Keyboard use: the hot icon, shown by a focus frame, and keys that act as
+    // the clicks they stand for.
+    void MoveKeyIcon(int Step);
+    void SwitchButtonByKey(int Step);
+    void ScrollKeyIconIntoView();
+    void ClickAt(const TRect &R);
+    void PaintFocus(QPainter &painter);
+    int FKeyIcon = -1;
 };

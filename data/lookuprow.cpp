@@ -47,4 +47,11 @@ int FirstMatch(const QStringList &rows, int column, QStringView typed)
     return -1;
 }
 
+QStringList Fields(QStringView row)
+{
+    const QString code = row.mid(CodeColumn - 1, NameColumn - CodeColumn).trimmed().toString();
+    const QString name = row.mid(NameColumn - 1).trimmed().toString();
+    return code.isEmpty() ? QStringList{name} : QStringList{code, name};
+}
+
 } // namespace LookupRow

@@ -20,4 +20,8 @@ int FlagNumber(QStringView row);
 // no row does. The empty text matches the first row.
 int FirstMatch(const QStringList &rows, int column, QStringView typed);
 
+// What a reader of the row wants: the code and the name, without the number
+// field and the padding; just the name when the row has no code.
+QStringList Fields(QStringView row);
+
 } // namespace LookupRow

@@ -28,6 +28,13 @@ constexpr char16_t upperHalf[128] = {
 
 QString FromWindows1251(QByteArrayView bytes)
 {
+    // A decoder per call: a shared one would carry state between threads.
+    QStringDecoder decoder("windows-1251");
+    return decoder.isValid() ? decoder.decode(bytes) : FromWindows1251Table(bytes);
+}
+
+QString FromWindows1251Table(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char c : bytes) {

@@ -4,11 +4,37 @@
 #include "platform/guarded.h"
 #include "platform/syscolors.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+
+// The rows as the view shows them, and as screen readers read them: the fields
+// separated by commas, not the stored text with its number field and padding.
+class TListBoxModel : public QStringListModel
+{
+public:
+    explicit TListBoxModel(TListBox *listBox)
+        : QStringListModel(listBox), FListBox(listBox) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::AccessibleTextRole && index.isValid())
+            return FListBox->RowFields(index.row()).join(QStringLiteral(", "));
+        return QStringListModel::data(index, role);
+    }
+
+private:
+    TListBox *FListBox;
+};
 
 class TListBoxDelegate : public QStyledItemDelegate
 {
@@ -31,7 +57,7 @@ public:
             canvas.Font = FListBox->font();
             canvas.BrushStyle = TBrushStyle::bsSolid;
             canvas.BrushColor = selected ? SysColor::Highlight() : FListBox->FColor;
-            canvas.FontColor = selected ? SysColor::HighlightText() : SysColor::WindowText();
+            canvas.FontColor = selected ? SysColor::HighlightText() : FListBox->FFontColor;
             const TRect rect = TRect::fromQRect(option.rect);
             const TOwnerDrawState state = (selected ? unsigned(odSelected) : 0u) | (focused ? unsigned(odFocused) : 0u);
 
@@ -46,14 +72,22 @@ public:
         }
         painter->restore();
 
-        if (focused) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(FListBox);
-            focus.rect = option.rect;
-            focus.state |= QStyle::State_KeyboardFocusChange;
-            focus.backgroundColor = selected ? SysColor::Highlight() : FListBox->FColor;
-            FListBox->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, FListBox);
-        }
+        if (focused)
+            DrawFocusRect(painter, option.rect, selected ? SysColor::HighlightText() : FListBox->FFontColor);
+    }
+
+private:
+    // A dotted frame just inside the row, in the row's text colour: what the
+    // row drawing asks for. The style's own focus frame comes with a tint that
+    // reads as a selection on a list that has none.
+    static void DrawFocusRect(QPainter *painter, const QRect &rect, const QColor &colour)
+    {
+        painter->save();
+        QPen pen(colour, 0, Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        painter->restore();
     }
 
 private:
@@ -62,9 +96,10 @@ private:
 
 TListBox::TListBox(QWidget *parent)
     : QListView(parent),
-      FModel(new QStringListModel(this)),
+      FModel(new TListBoxModel(this)),
       FDelegate(new TListBoxDelegate(this)),
-      FColor(SysColor::Window())
+      FColor(SysColor::Window()),
+      FFontColor(SysColor::WindowText())
 {
     setModel(FModel);
     setItemDelegate(FDelegate);
@@ -99,6 +134,15 @@ void TListBox::SetColor(const QColor &color)
     setPalette(pal);
 }
 
+void TListBox::SetFontColor(const QColor &color)
+{
+    FFontColor = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, color);
+    setPalette(pal);
+    viewport()->update();
+}
+
 int TListBox::ItemIndex() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
@@ -114,4 +158,52 @@ void TListBox::SetItemIndex(int index)
     const QModelIndex row = FModel->index(index);
     selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     scrollTo(row);
+}
+
+QStringList TListBox::RowFields(int index) const
+{
+    const QString row = FItems.value(index);
+    return OnRowFields ? OnRowFields(row) : QStringList{row};
+}
+
+QString TListBox::SelectedText() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    for (int row : rows)
+        lines.append(RowFields(row).join(u'\t'));
+    return lines.join(u'\n');
+}
+
+void TListBox::CopyToClipboard() const
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TListBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TListBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The row under the pointer is the one the menu is about.
+    const QModelIndex under = indexAt(event->pos());
+    if (under.isValid() && event->reason() == QContextMenuEvent::Mouse)
+        SetItemIndex(under.row());
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("&Copy"), this, &TListBox::CopyToClipboard);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!SelectedText().isEmpty());
+    menu.exec(event->globalPos());
 }

@@ -4,6 +4,32 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+// The box is centred on the screen once it has its final size. QDialog places
+// a box over its parent before the box has sized itself to its text, which
+// left its centre off the screen's.
+class TCentredMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
+        if (!shown)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
+} // namespace
 
 static TMessageBoxHandler &messageBoxHandler()
 {
@@ -23,7 +49,7 @@ void ShowMessageBox(const QString &text, TMessageKind kind)
         messageBoxHandler()(kind, caption, text);
         return;
     }
-    QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+    TCentredMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -13,9 +13,22 @@ QColor BtnText();
 QColor Window();
 QColor WindowText();
 QColor InfoBk();
+// The text colour that goes with InfoBk: the two are a pair in every theme,
+// whereas WindowText belongs to Window and may be light on a dark theme.
+QColor InfoText();
 QColor AppWorkSpace();
 QColor Highlight();
 QColor HighlightText();
+
+
+// The contrast ratio of two colours as the accessibility guidelines define it:
+// (L1 + 0.05) / (L2 + 0.05) of their relative luminances, 1 to 21.
+double ContrastRatio(const QColor &a, const QColor &b);
+
+// A fixed colour that must stay readable on the theme's background: the colour
+// itself when it has the contrast, otherwise the nearest shade of it, lighter
+// on a dark background and darker on a light one, that has.
+QColor ReadableOn(const QColor &colour, const QColor &background, double minimumRatio);
 
 } // namespace SysColor
 

@@ -1,10 +1,12 @@
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
+#include "platform/codepage.h"
 #include "platform/imagelist.h"
 #include "platform/syscolors.h"
 
 #include <QDir>
 #include <QtEndian>
+#include <QStringDecoder>
 #include <QtTest>
 
 class tst_platform : public QObject
@@ -19,6 +21,7 @@ private slots:
     void everyResourceReadAsQtsReaderReadsIt();
     void imageListAddReturnsIndexOrMinusOne();
     void cornerColourBecomesTransparent();
+    void codePageTableMatchesConverter();
 };
 
 void tst_platform::frame3DDrawsTopLeftAndBottomRight()
@@ -154,6 +157,21 @@ void tst_platform::cornerColourBecomesTransparent()
     QCOMPARE(masked.pixelColor(1, 1), clYellow);
     QCOMPARE(masked.pixelColor(3, 0), clBlack);
     QVERIFY(MaskedByCornerColour(QImage()).isNull());
+}
+
+// The own table is what the program falls back on without the converter, so it
+// must read every byte as the converter does.
+void tst_platform::codePageTableMatchesConverter()
+{
+    QStringDecoder decoder("windows-1251");
+    if (!decoder.isValid())
+        QSKIP("this Qt has no windows-1251 converter");
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QByteArrayView one(&byte, 1);
+        QCOMPARE(FromWindows1251Table(one), QStringDecoder("windows-1251").decode(one));
+        QCOMPARE(FromWindows1251(one), FromWindows1251Table(one));
+    }
 }
 
 QTEST_MAIN(tst_platform)

@@ -14,6 +14,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
     fonts-liberation fonts-dejavu-core
+    appstream desktop-file-utils
 )
 
 missing=()

@@ -1,12 +1,31 @@
 // Renders the main window offscreen and writes it to a PNG, for the README and
 // for looking at the window while working on it.
 //   QT_QPA_PLATFORM=offscreen quillon-screenshot out.png [page]
+// Fails (exit 1) when the window could not be rendered: an empty image, or one
+// of a single colour, is no screenshot.
 #include "app/Main.h"
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTextStream>
+
+namespace {
+
+bool looksRendered(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 16; y += 3)
+        for (int x = 0; x < image.width() && colours.size() < 16; x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size() >= 16;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -23,5 +42,10 @@ int main(int argc, char *argv[])
         form.pcModeChange(form.pcMode);
     }
     QApplication::processEvents();
-    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    const QImage image = form.grab().toImage();
+    if (!looksRendered(image)) {
+        QTextStream(stderr) << "quillon-screenshot: the window did not render\n";
+        return 1;
+    }
+    return image.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -1,0 +1,204 @@
+// Text stays readable on light and dark palettes: the window is rendered
+// offscreen under each palette, and the painted text and background pixels of
+// each kind of text are sampled and their contrast measured.
+#include "formfixture.h"
+
+#include "components/RunText.h"
+#include "platform/syscolors.h"
+
+#include <QLabel>
+#include <QMap>
+#include <QPlainTextEdit>
+
+namespace {
+
+QPalette paletteOf(std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours)
+{
+    QPalette p;
+    for (const auto &[role, colour] : colours)
+        p.setColor(role, colour);
+    return p;
+}
+
+// Light window and edits, dark tooltips with light text.
+QPalette lightGtkPalette()
+{
+    return paletteOf({
+        {QPalette::Window, {0xf6, 0xf5, 0xf4}},
+        {QPalette::WindowText, {0x2e, 0x34, 0x36}},
+        {QPalette::Base, Qt::white},
+        {QPalette::AlternateBase, {0xf6, 0xf5, 0xf4}},
+        {QPalette::Text, {0x2e, 0x34, 0x36}},
+        {QPalette::Button, {0xed, 0xeb, 0xe9}},
+        {QPalette::ButtonText, {0x2e, 0x34, 0x36}},
+        {QPalette::Light, Qt::white},
+        {QPalette::Midlight, {0xf0, 0xee, 0xec}},
+        {QPalette::Mid, {0xb6, 0xb2, 0xad}},
+        {QPalette::Dark, {0x77, 0x76, 0x74}},
+        {QPalette::Shadow, {0x4a, 0x4a, 0x4a}},
+        {QPalette::Highlight, {0x35, 0x84, 0xe4}},
+        {QPalette::HighlightedText, Qt::white},
+        {QPalette::ToolTipBase, {0x35, 0x35, 0x35}},
+        {QPalette::ToolTipText, Qt::white},
+    });
+}
+
+// A dark palette that keeps the light default tooltip colours, as many do:
+// light text of the window's roles next to a light tooltip base.
+QPalette darkPalette()
+{
+    return paletteOf({
+        {QPalette::Window, {0x40, 0x40, 0x40}},
+        {QPalette::WindowText, {0xf0, 0xf0, 0xf0}},
+        {QPalette::Base, {0x2a, 0x2a, 0x2a}},
+        {QPalette::AlternateBase, {0x42, 0x42, 0x42}},
+        {QPalette::Text, {0xf0, 0xf0, 0xf0}},
+        {QPalette::Button, {0x40, 0x40, 0x40}},
+        {QPalette::ButtonText, {0xf0, 0xf0, 0xf0}},
+        {QPalette::Light, {0x60, 0x60, 0x60}},
+        {QPalette::Midlight, {0x50, 0x50, 0x50}},
+        {QPalette::Mid, {0x30, 0x30, 0x30}},
+        {QPalette::Dark, {0x23, 0x23, 0x23}},
+        {QPalette::Shadow, {0x14, 0x14, 0x14}},
+        {QPalette::Highlight, {0x2a, 0x82, 0xda}},
+        {QPalette::HighlightedText, Qt::white},
+        {QPalette::ToolTipBase, {0xff, 0xff, 0xdc}},
+        {QPalette::ToolTipText, Qt::black},
+    });
+}
+
+// The background is the commonest colour of the area; the text is the painted
+// colour that stands out most against it.
+double paintedContrast(const QImage &image, const QRect &area, QColor *text = nullptr, QColor *background = nullptr)
+{
+    QMap<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    double best = 1.0;
+    QRgb strongest = common;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = SysColor::ContrastRatio(QColor(it.key()), QColor(common));
+        if (ratio > best) {
+            best = ratio;
+            strongest = it.key();
+        }
+    }
+    if (text)
+        *text = QColor(strongest);
+    if (background)
+        *background = QColor(common);
+    return best;
+}
+
+} // namespace
+
+class tst_themes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void textIsReadable_data();
+    void textIsReadable();
+    void lightDefaultKeepsStoredColours();
+
+private:
+    QPalette FDefault;
+};
+
+void tst_themes::initTestCase()
+{
+    FDefault = QApplication::palette();
+}
+
+void tst_themes::cleanup()
+{
+    QApplication::setPalette(FDefault);
+}
+
+void tst_themes::textIsReadable_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<double>("minimum");
+    for (const char *palette : {"default", "light GTK", "dark"}) {
+        const auto row = [&](const char *element, double minimum) {
+            QTest::addRow("%s: %s", palette, element) << palette << element << minimum;
+        };
+        row("code edit", 4.5);
+        row("list row", 4.5);
+        row("memo", 4.5);
+        row("strip", 3.0);
+        row("credit label", 3.0);
+        row("page caption", 3.0);
+    }
+}
+
+void tst_themes::textIsReadable()
+{
+    QFETCH(QString, palette);
+    QFETCH(QString, element);
+    QFETCH(double, minimum);
+    if (palette == QLatin1String("light GTK"))
+        QApplication::setPalette(lightGtkPalette());
+    else if (palette == QLatin1String("dark"))
+        QApplication::setPalette(darkPalette());
+
+    auto form = shownForm();
+    form->edCode->setText(QStringLiteral("AD"));
+    form->memoWhoIs->setPlainText(QStringLiteral("Domain Name: EXAMPLE.TEST\nRegistrar: Loopback"));
+
+    QWidget *widget = nullptr;
+    QRect area;
+    if (element == QLatin1String("code edit")) {
+        widget = form->edCode;
+        area = form->edCode->rect().adjusted(3, 3, -3, -3);
+    } else if (element == QLatin1String("list row")) {
+        widget = form->lbDomain->viewport();
+        // Row 1: the search selected row 0, whose colours are the theme's highlight pair.
+        area = form->lbDomain->visualRect(form->lbDomain->model()->index(1, 0)).adjusted(36, 1, 0, -1);
+        area.setWidth(qMin(area.width(), 120));
+    } else if (element == QLatin1String("memo")) {
+        showPage(*form, 1);
+        widget = form->memoWhoIs->viewport();
+        area = QRect(0, 0, qMin(widget->width(), 200), 36);
+    } else if (element == QLatin1String("strip")) {
+        widget = form->rnLogo;
+        area = form->rnLogo->rect().adjusted(0, 2, 0, -2);
+    } else if (element == QLatin1String("credit label")) {
+        showPage(*form, 4);
+        widget = form->lblRussia();
+        area = form->lblRussia()->rect();
+    } else {
+        widget = form->lblDescription;
+        area = form->lblDescription->rect();
+    }
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    QColor text, background;
+    const double ratio = paintedContrast(image, area, &text, &background);
+    QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                              .arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+// The fixed colours stay as stored where they already read well.
+void tst_themes::lightDefaultKeepsStoredColours()
+{
+    auto form = shownForm();
+    QCOMPARE(form->rnLogo->FontColor(), clTeal);
+    showPage(*form, 4);
+    QCOMPARE(form->lblRussia()->palette().color(QPalette::WindowText), clGray);
+    QCOMPARE(form->lbDomain->FontColor(), QApplication::palette().color(QPalette::ToolTipText));
+}
+
+QTEST_MAIN(tst_themes)
+#include "tst_themes.moc"

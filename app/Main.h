@@ -49,6 +49,7 @@ public:
     QWidget *tsDomain;
     TListBox *lbDomain;
     QWidget *tsWhoIs;
+    QLabel *lblWhoIsServer;
     QPlainTextEdit *memoWhoIs;
     QWidget *tsUSStates;
     TListBox *lbUSStates;
@@ -93,6 +94,7 @@ public:
     void pcModeChange(QObject *Sender);
     void btnWhoIsClick(QObject *Sender);
     void edHostChange(QObject *Sender);
+    void lbDomainDblClick(QObject *Sender);
     void FormCreate(QObject *Sender);
     void lblLogoClick(QObject *Sender);
     void PXOutlookbarIconClick(QObject *Sender);
@@ -121,6 +123,7 @@ private:
                      const char *credit = nullptr);
     void ConnectHandlers();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
+    void ShowWhoIsServer();
 
     bool FCentred = false;
 };

@@ -1,10 +1,11 @@
 // Renders the main window offscreen and writes it to a PNG, for the README and
 // for looking at the window while working on it.
-//   QT_QPA_PLATFORM=offscreen quillon-screenshot out.png [page]
+//   QT_QPA_PLATFORM=offscreen quillon-screenshot out.png [page [host text]]
 #include "app/Main.h"
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTextStream>
 
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
         form.pcMode->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
         form.pcModeChange(form.pcMode);
     }
+    if (argc > 3)
+        form.edHost->setText(QString::fromLocal8Bit(argv[3]));
     QApplication::processEvents();
     return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

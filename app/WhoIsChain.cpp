@@ -4,7 +4,6 @@
 #include "platform/cancel.h"
 
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <arpa/inet.h>
@@ -28,13 +27,25 @@ QString WireName(const QString &Query)
     return TPXWhoIs::AsciiName(TPXWhoIs::WithoutRootDot(Query));
 }
 
+bool IsDigits(QStringView Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (QChar c : Text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 bool IsAddress(const QString &Name)
 {
-    static const QRegularExpression asNumber(QStringLiteral("^AS[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression prefix(QStringLiteral("/[0-9]{1,3}$"));
-    if (asNumber.match(Name).hasMatch())
+    if (Name.startsWith(QLatin1String("as"), Qt::CaseInsensitive) && IsDigits(QStringView(Name).mid(2)))
         return true;
-    const QByteArray address = QString(Name).remove(prefix).toLatin1();
+    // An address block is an address with a prefix length: "192.0.2.0/24".
+    const qsizetype slash = Name.indexOf(u'/');
+    if (slash >= 0 && !IsDigits(QStringView(Name).mid(slash + 1)))
+        return false;
+    const QByteArray address = Name.left(slash).toLatin1();
     unsigned char parsed[16];
     return ::inet_pton(AF_INET, address.constData(), parsed) == 1
         || ::inet_pton(AF_INET6, address.constData(), parsed) == 1;
@@ -79,31 +90,45 @@ void RememberTldServer(const QString &Tld, const QString &Host, int Port)
     TldServers.insert(Tld, {Host, Port});
 }
 
+// A host name: dot-separated labels of letters, digits and inner hyphens.
+bool IsHostName(QStringView Host)
+{
+    if (!Host.contains(u'.'))
+        return false;
+    for (QStringView label : Host.split(u'.')) {
+        if (label.isEmpty() || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (QChar c : label)
+            if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+                return false;
+    }
+    return true;
+}
+
 // A referral value names a port-43 server when it is a host name, or a
 // whois:// URL with a host and perhaps a port. Other URLs (rwhois://,
 // https://) and texts that are no host name are not followed.
 bool ParseServer(const QString &Value, QString &Host, int &Port)
 {
-    static const QRegularExpression hostName(
-        QStringLiteral("^[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)+$"));
-    static const QRegularExpression whoisUrl(QStringLiteral("^whois://([^/:]+)(:([0-9]{1,5}))?/?$"));
-    const QString value = Value.toLower();
-    QString host = value;
+    const QLatin1String whoisScheme("whois://");
+    QString value = Value.toLower();
     int port = 0;
-    if (value.contains(QLatin1String("://"))) {
-        const QRegularExpressionMatch url = whoisUrl.match(value);
-        if (!url.hasMatch())
-            return false;
-        host = url.captured(1);
-        if (url.hasCaptured(3)) {
-            port = url.captured(3).toInt();
+    if (value.startsWith(whoisScheme)) {
+        value = value.mid(whoisScheme.size());
+        if (value.endsWith(u'/'))
+            value.chop(1);
+        const qsizetype colon = value.indexOf(u':');
+        if (colon >= 0) {
+            const QStringView digits = QStringView(value).mid(colon + 1);
+            port = IsDigits(digits) && digits.size() <= 5 ? digits.toInt() : 0;
             if (port < 1 || port > 65535)
                 return false;
+            value.truncate(colon);
         }
     }
-    if (!hostName.match(host).hasMatch())
+    if (!IsHostName(value))
         return false;
-    Host = host;
+    Host = value;
     Port = port;
     return true;
 }
@@ -190,15 +215,24 @@ QString TWhoIsChain::FirstServerText(const QString &Query, const QStringList &Se
 // blanks or a CR around them.
 TWhoIsChain::TServer TWhoIsChain::Referral(const QByteArray &Reply, bool FromIana)
 {
-    const QStringList keys = FromIana ? QStringList{"refer", "whois"}
-                                      : QStringList{"registrar whois server", "referralserver"};
-    for (const QByteArray &line : Reply.split('\n')) {
-        const QString text = QString::fromLatin1(line);
-        const qsizetype colon = text.indexOf(u':');
-        if (colon < 0 || !keys.contains(text.left(colon).trimmed().toLower()))
+    static const QByteArrayList ianaKeys{"refer", "whois"};
+    static const QByteArrayList registryKeys{"registrar whois server", "referralserver"};
+    const QByteArrayList &keys = FromIana ? ianaKeys : registryKeys;
+    for (qsizetype start = 0; start < Reply.size();) {
+        qsizetype end = Reply.indexOf('\n', start);
+        if (end < 0)
+            end = Reply.size();
+        const QByteArrayView line = QByteArrayView(Reply).sliced(start, end - start);
+        start = end + 1;
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArrayView key = line.first(colon).trimmed();
+        const auto isKey = [&key](const QByteArray &k) { return key.compare(k, Qt::CaseInsensitive) == 0; };
+        if (std::none_of(keys.cbegin(), keys.cend(), isKey))
             continue;
         TServer server;
-        if (ParseServer(text.mid(colon + 1).trimmed(), server.Host, server.Port))
+        if (ParseServer(QString::fromLatin1(line.sliced(colon + 1).trimmed()), server.Host, server.Port))
             return server;
     }
     return {};

@@ -182,9 +182,8 @@ void TWhoIsChain::ForgetTldServers()
 // The table's choice, except that IANA is asked first about a top-level
 // domain itself and about addresses, and that a top-level domain IANA has
 // already named a server for goes straight to that server.
-TWhoIsChain::TServer TWhoIsChain::FirstServer(const QString &Query, const QStringList &ServerList, bool &AsksIana)
+TWhoIsChain::TServer TWhoIsChain::FirstServer(const QString &Query, const QStringList &ServerList)
 {
-    AsksIana = false;
     const QString name = WireName(Query);
     if (name.isEmpty())
         return {};
@@ -192,19 +191,15 @@ TWhoIsChain::TServer TWhoIsChain::FirstServer(const QString &Query, const QStrin
     TServer server{TPXWhoIs::FallbackHost, 0};
     if (kind == qkName)
         server.Host = TPXWhoIs::ChooseServer(Query, ServerList);
-    if (kind == qkName && IsIana(server.Host)
-        && RememberedTldServer(TopLevelLabel(name), server.Host, server.Port))
-        return server;
-    AsksIana = IsIana(server.Host);
+    if (kind == qkName && IsIana(server.Host))
+        RememberedTldServer(TopLevelLabel(name), server.Host, server.Port);
     return server;
 }
 
 QString TWhoIsChain::FirstServerText(const QString &Query, const QStringList &ServerList)
 {
-    bool asksIana;
-    const TServer server = FirstServer(Query, ServerList, asksIana);
-    const bool followed = KindOf(WireName(Query)) != qkTopLevel;
-    if (asksIana && followed)
+    const TServer server = FirstServer(Query, ServerList);
+    if (IsIana(server.Host) && KindOf(WireName(Query)) != qkTopLevel)
         return server.Host + QStringLiteral(", then the server it names");
     return ServerName(server.Host, server.Port);
 }
@@ -242,8 +237,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
                                   const TAskingEvent &OnAsking)
 {
     QList<TWhoIsHop> hops;
-    bool asksIana;
-    TServer next = FirstServer(Query, FServerList, asksIana);
+    TServer next = FirstServer(Query, FServerList);
     if (next.Host.isEmpty())
         return hops;
     const QString name = WireName(Query);
@@ -286,6 +280,19 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
     return hops;
 }
 
+// The wait limit of a hop: the chain's Timeout, or what is left of the
+// query's time when that is shorter. DeadlineBinds tells which.
+int TWhoIsChain::HopTimeout(TClock::time_point Deadline, bool &DeadlineBinds) const
+{
+    DeadlineBinds = false;
+    if (Deadline == TClock::time_point::max())
+        return FTimeout;
+    const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+    const int leftMs = int(std::clamp<qint64>(left, 1, INT_MAX));
+    DeadlineBinds = FTimeout <= 0 || leftMs <= FTimeout;
+    return DeadlineBinds ? leftMs : FTimeout;
+}
+
 // One exchange with one server, bounded by what is left of the query's time.
 TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop,
                               TClock::time_point Deadline)
@@ -306,19 +313,13 @@ TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelTok
     // --- Deadline and stop seam ---------------------------------------------
     // Until the component bounds a whole Execute and can be woken by the stop
     // token, each wait of this hop gets at most what is left of the query's
-    // deadline, and Stop is seen between hops. With the component's own
-    // bounds this becomes:
+    // deadline, and Stop is seen between hops (in Run). With the component's
+    // own bounds this becomes:
     //     WhoIs.SetDeadline(left); WhoIs.SetStopToken(&Stop);
     // and the ends below read DeadlineReached(), ReplyCut() and Stopped().
     Q_UNUSED(Stop);
-    int timeout = FTimeout;
-    bool deadlineBinds = false; // the wait ends with the query's time, not before
-    if (Deadline != TClock::time_point::max()) {
-        const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
-        const int leftMs = int(std::clamp<qint64>(left, 1, INT_MAX));
-        deadlineBinds = timeout <= 0 || leftMs <= timeout;
-        timeout = deadlineBinds ? leftMs : timeout;
-    }
+    bool deadlineBinds;
+    const int timeout = HopTimeout(Deadline, deadlineBinds);
     WhoIs.SetTimeout(timeout);
     // -------------------------------------------------------------------------
 

@@ -71,8 +71,9 @@ private:
         int Port = 0; // 0: the chain's port
     };
 
-    static TServer FirstServer(const QString &Query, const QStringList &ServerList, bool &AsksIana);
+    static TServer FirstServer(const QString &Query, const QStringList &ServerList);
     static TServer Referral(const QByteArray &Reply, bool FromIana);
+    int HopTimeout(TClock::time_point Deadline, bool &DeadlineBinds) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
 
     QStringList FServerList;

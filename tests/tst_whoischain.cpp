@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -155,6 +156,7 @@ private slots:
     void stopAndDeadlineEndTheChainBetweenHops();
     void deadlineBoundsAHop();
     void usesTheConfiguredComponentsSettings();
+    void chainsRunOnWorkerThreadsSideBySide();
 
 private:
     TWhoIsChain chainFor(const TServers &servers, int timeout = 5000) const;
@@ -392,6 +394,34 @@ void tst_whoischain::usesTheConfiguredComponentsSettings()
     QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.org"), stop, NoDeadline)), QStringList{"whois.pir.org"});
     QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.org"), configured.ServerList()),
              QStringLiteral("whois.pir.org"));
+}
+
+// The page runs its chain on a worker while the GUI thread reads the
+// remembered servers for its server line.
+void tst_whoischain::chainsRunOnWorkerThreadsSideBySide()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    const auto run = [&](const QString &query, QList<TWhoIsHop> &hops, std::thread::id &askedFrom) {
+        TWhoIsChain chain = chainFor(servers);
+        TCancelToken stop;
+        hops = chain.Run(query, stop, TClock::now() + std::chrono::seconds(20),
+                         [&](const QString &, const QString &) { askedFrom = std::this_thread::get_id(); });
+    };
+    QList<TWhoIsHop> org, com;
+    std::thread::id orgThread, comThread;
+    std::thread first(run, QStringLiteral("example.org"), std::ref(org), std::ref(orgThread));
+    std::thread second(run, QStringLiteral("example.com"), std::ref(com), std::ref(comThread));
+    for (int i = 0; i < 100; ++i)
+        TWhoIsChain::FirstServerText(QStringLiteral("example.org"), TPXWhoIs::BuiltInServerList());
+    first.join();
+    second.join();
+
+    QCOMPARE(ServersOf(org), (QStringList{"whois.iana.org", "whois.pir.org"}));
+    QCOMPARE(ServersOf(com), (QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}));
+    QVERIFY(orgThread != std::this_thread::get_id() && comThread != std::this_thread::get_id());
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.com"), TPXWhoIs::BuiltInServerList()),
+             QStringLiteral("whois.verisign-grs.com"));
 }
 
 QTEST_GUILESS_MAIN(tst_whoischain)

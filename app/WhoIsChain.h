@@ -53,6 +53,7 @@ public:
     // Stop or a Deadline that comes between hops ends the chain with a hop for
     // the server that was not asked, ended heStopped or heDeadline.
     // OnAsking, when set, is called on the calling thread before each hop.
+    // TClock::time_point::max() as Deadline sets no limit beyond Timeout.
     QList<TWhoIsHop> Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
                          const TAskingEvent &OnAsking = {});
 

@@ -3,6 +3,7 @@
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
 #include "app/SubdivisionPages.h"
+#include "app/WhoIsChain.h"
 #include "app/WhoIsReply.h"
 #include "components/OutLook.h"
 #include "components/PXWhoIs.h"
@@ -319,8 +320,17 @@ void TfrmMain::CreateWhoIsPage()
     memoWhoIs->setFocusPolicy(Qt::ClickFocus);
     setColour(memoWhoIs, QPalette::Base, SysColor::InfoBk());
     setColour(memoWhoIs, QPalette::Text, SysColor::InfoText());
+    // The server the next query asks first, above the memo so that it
+    // covers none of the reply.
+    lblWhoIsServer = new QLabel(tsWhoIs);
+    lblWhoIsServer->setObjectName(QStringLiteral("lblWhoIsServer"));
+    lblWhoIsServer->setFixedHeight(18);
+    lblWhoIsServer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblWhoIsServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *whoIsLayout = new QVBoxLayout(tsWhoIs);
     whoIsLayout->setContentsMargins(0, 0, 0, 0);
+    whoIsLayout->setSpacing(0);
+    whoIsLayout->addWidget(lblWhoIsServer);
     whoIsLayout->addWidget(memoWhoIs);
     pcMode->addWidget(tsWhoIs);
 }
@@ -413,6 +423,8 @@ void TfrmMain::ConnectHandlers()
     connect(btnAbout, &QToolButton::clicked, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
     rnLogo->OnClick = [this](QObject *) { lblLogoClick(rnLogo); };
     connect(btnWhoIs, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(btnWhoIs); }); });
+    // A double click and Enter both activate a row.
+    connect(lbDomain, &QAbstractItemView::activated, this, [this] { Guarded([this] { lbDomainDblClick(lbDomain); }); });
 }
 
 // Every page and the About box can be reached from the keyboard: the About
@@ -616,6 +628,27 @@ void TfrmMain::pcModeChange(QObject *)
 void TfrmMain::edHostChange(QObject *)
 {
     btnWhoIs->setEnabled(!edHost->text().isEmpty());
+    ShowWhoIsServer();
+}
+
+void TfrmMain::ShowWhoIsServer()
+{
+    const QString server = TWhoIsChain::FirstServerText(edHost->text(), PXWhoIs->ServerList());
+    lblWhoIsServer->setText(server.isEmpty() ? QString() : QStringLiteral(" Server: ") + server);
+}
+
+// A row's code is a top-level domain: ask about it on the WhoIs page.
+void TfrmMain::lbDomainDblClick(QObject *)
+{
+    const QString row = lbDomain->Items().value(lbDomain->ItemIndex());
+    const QString code = row.mid(LookupRow::CodeColumn - 1, LookupRow::NameColumn - LookupRow::CodeColumn);
+    if (code.trimmed().isEmpty())
+        return;
+    PXOutlookbar->SetSelectedButton(0);
+    PXOutlookbar->SetSelectedIcon(pcMode->indexOf(tsWhoIs));
+    PXOutlookbarIconClick(PXOutlookbar);
+    edHost->setText(code.trimmed().toLower());
+    btnWhoIsClick(btnWhoIs);
 }
 
 void TfrmMain::btnWhoIsClick(QObject *)

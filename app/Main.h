@@ -50,6 +50,7 @@ public:
     QWidget *tsDomain;
     TListBox *lbDomain;
     QWidget *tsWhoIs;
+    QLabel *lblWhoIsServer;
     QPlainTextEdit *memoWhoIs;
 
     // The fifteen subdivision pages, in page order (SubdivisionPages). Each page
@@ -102,6 +103,7 @@ public:
     void pcModeChange(QObject *Sender);
     void btnWhoIsClick(QObject *Sender);
     void edHostChange(QObject *Sender);
+    void lbDomainDblClick(QObject *Sender);
     void FormCreate(QObject *Sender);
     void lblLogoClick(QObject *Sender);
     void PXOutlookbarIconClick(QObject *Sender);
@@ -133,6 +135,7 @@ private:
     void SetUpKeyboard();
     void SetUpAccessibleNames();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
+    void ShowWhoIsServer();
 
     bool FCentred = false;
     struct TPageControls

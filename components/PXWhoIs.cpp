@@ -12,11 +12,12 @@ bool IsAscii(const QString &Text)
     return true;
 }
 
-// Built-in table. The first line is the server for the generic domains and
-// the default; gs, ms, tc, tf and vg share one server, as do the four
-// two-label keys (never chosen, since a suffix has no dot).
+// Built-in table. The first line is the default: IANA, which answers for
+// every top-level domain, address block and AS number and names the server
+// that holds the record. gs, ms, tc, tf and vg share that host; the four
+// two-label keys share one server of their own.
 const char *const BuiltInLines[] = {
-    "*=whois.verisign-grs.com",
+    "*=whois.iana.org",
     "ac=whois.nic.ac",
     "am=whois.amnic.net",
     "as=whois.nic.as",
@@ -89,7 +90,7 @@ const char *const BuiltInLines[] = {
 
 } // namespace
 
-const QString TPXWhoIs::FallbackHost = QStringLiteral("whois.verisign-grs.com");
+const QString TPXWhoIs::FallbackHost = QStringLiteral("whois.iana.org");
 
 TPXWhoIs::TPXWhoIs(QObject *AOwner)
     : TPXInetBase(AOwner), FServerList(BuiltInServerList())
@@ -127,14 +128,43 @@ void TPXWhoIs::SetServerList(const QStringList &Value)
     FServerList = Value;
 }
 
-QString TPXWhoIs::ServerFor(const QString &Key) const
+QString TPXWhoIs::ServerIn(const QStringList &Lines, const QString &Key)
 {
-    for (const QString &line : FServerList) {
+    for (const QString &line : Lines) {
         const int equals = line.indexOf(QLatin1Char('='));
         if (equals >= 0 && QStringView(line).left(equals).compare(Key, Qt::CaseInsensitive) == 0)
             return line.mid(equals + 1);
     }
     return QString();
+}
+
+// A fully qualified name may end in the root's empty label: "example.de."
+// is the same name as "example.de", and servers expect the latter.
+QString TPXWhoIs::WithoutRootDot(const QString &Domain)
+{
+    return Domain.endsWith(QLatin1Char('.')) ? Domain.chopped(1) : Domain;
+}
+
+// The longest key that is a whole-label suffix of the name wins, so
+// "example.uk.com" takes the uk.com line and "example.co.uk" the uk line.
+// A line whose host is empty or numeric gives way to the "*" line, and that
+// in turn to the fallback host.
+QString TPXWhoIs::ChooseServer(const QString &Domain, const QStringList &Lines)
+{
+    const QString name = AsciiName(WithoutRootDot(Domain));
+    QString host;
+    for (qsizetype from = 0; from >= 0 && host.isEmpty();) {
+        const QString suffix = name.mid(from);
+        if (!suffix.isEmpty())
+            host = ServerIn(Lines, suffix);
+        const qsizetype dot = name.indexOf(QLatin1Char('.'), from);
+        from = dot < 0 ? -1 : dot + 1;
+    }
+    if (host.isEmpty() || IsIPAddress(host))
+        host = ServerIn(Lines, QStringLiteral("*"));
+    if (host.isEmpty() || IsIPAddress(host))
+        host = FallbackHost;
+    return host;
 }
 
 void TPXWhoIs::SetDomain(const QString &Value)
@@ -144,17 +174,10 @@ void TPXWhoIs::SetDomain(const QString &Value)
     FDomain = Value;
     if (!FAutoSelectServer || Value.isEmpty())
         return;
-
-    const QString name = AsciiName(Value);
-    const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-    SetHost(suffix.isEmpty() ? QString() : ServerFor(suffix));
-    if (Host().isEmpty())
-        SetHost(ServerFor(QStringLiteral("*")));
-    if (Host().isEmpty())
-        SetHost(FallbackHost);
+    SetHost(ChooseServer(Value, FServerList));
 }
 
 QByteArray TPXWhoIs::GetRequest()
 {
-    return RequestDomain(FDomain) + "\r\n";
+    return RequestDomain(WithoutRootDot(FDomain)) + "\r\n";
 }

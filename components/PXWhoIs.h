@@ -4,9 +4,10 @@
 
 #include <QStringList>
 
-// The WHOIS client: writing Domain chooses the server by the domain's last
-// label from ServerList; Execute sends the domain and CR LF to port 43 and
-// returns the whole reply.
+// The WHOIS client: writing Domain chooses the server by the longest key of
+// ServerList that ends the domain in whole labels; Execute sends the domain
+// and CR LF to port 43 and returns the whole reply. One exchange with one
+// server: following referrals to further servers is TWhoIsChain's work.
 //
 // ServerList holds "key=host" lines, unsorted. A look-up compares keys
 // without regard to case and takes the first line that matches; lines without
@@ -32,6 +33,7 @@ public:
     // ASCII-compatible (punycode) form.
     static QString AsciiName(const QString &Domain);
     static QByteArray RequestDomain(const QString &Domain);
+    static QString WithoutRootDot(const QString &Domain);
 
     QString Domain() const { return FDomain; }
     void SetDomain(const QString &Value);
@@ -39,7 +41,10 @@ public:
     void SetAutoSelectServer(bool Value) { FAutoSelectServer = Value; }
     const QStringList &ServerList() const { return FServerList; }
     void SetServerList(const QStringList &Value);
-    QString ServerFor(const QString &Key) const;
+    QString ServerFor(const QString &Key) const { return ServerIn(FServerList, Key); }
+    static QString ServerIn(const QStringList &Lines, const QString &Key);
+    // The host that writing Domain chooses from Lines, with AutoSelectServer on.
+    static QString ChooseServer(const QString &Domain, const QStringList &Lines);
 
 protected:
     QByteArray GetRequest() override;

@@ -246,6 +246,12 @@ void TLoopbackServer::Play(int handle, int connection)
         case TServerStep::Hold:
             ReadInto(handle, connection, SafetyLimitMs, false);
             break;
+        case TServerStep::Respond:
+            if (!SendAll(handle, step.Responder(Received(connection)))) {
+                ::close(handle);
+                return;
+            }
+            break;
         }
     }
     ::close(handle);

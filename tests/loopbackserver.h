@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,11 +32,13 @@ struct TServerStep
         Close,         // orderly close (after reading what the client still sends)
         Reset,         // close with a reset (SO_LINGER 0)
         Hold,          // say nothing; read until the client closes
+        Respond,       // send what Responder makes of the bytes read so far
     };
 
     TKind Kind;
     QByteArray Data;
     int Milliseconds = 0;
+    std::function<QByteArray(const QByteArray &received)> Responder = {};
 
     static TServerStep Read() { return {ReadRequest, {}, 0}; }
     static TServerStep Write(const QByteArray &data) { return {Send, data, 0}; }
@@ -44,6 +47,10 @@ struct TServerStep
     static TServerStep Finish() { return {Close, {}, 0}; }
     static TServerStep Abort() { return {Reset, {}, 0}; }
     static TServerStep Silence() { return {Hold, {}, 0}; }
+    static TServerStep Answer(std::function<QByteArray(const QByteArray &received)> responder)
+    {
+        return {Respond, {}, 0, std::move(responder)};
+    }
 };
 
 using TServerScript = std::vector<TServerStep>;

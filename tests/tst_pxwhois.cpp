@@ -17,7 +17,7 @@ public:
     using TPXWhoIs::GetRequest;
 };
 
-const QString Star = QStringLiteral("whois.verisign-grs.com");
+const QString Star = QStringLiteral("whois.iana.org");
 
 QString KeyOf(const QString &line)
 {
@@ -84,14 +84,14 @@ void tst_pxwhois::builtInTable()
     QCOMPARE(actualKeys, keys);
     QCOMPARE(HostOf(lines.first()), TPXWhoIs::FallbackHost);
 
-    const QStringList shared{"gs", "ms", "tc", "tf", "vg"};
+    const QStringList shared{"*", "gs", "ms", "tc", "tf", "vg"};
     const QStringList twoLabel{"gb.com", "gb.net", "uk.com", "uk.net"};
     for (auto it = keysOfHost.cbegin(); it != keysOfHost.cend(); ++it) {
         const QStringList &group = it.value();
         if (group.size() > 1)
             QVERIFY2(group == shared || group == twoLabel, qPrintable(group.join(',')));
     }
-    QCOMPARE(keysOfHost.size(), 69 - 4 - 3);
+    QCOMPARE(keysOfHost.size(), 69 - 5 - 3);
 }
 
 void tst_pxwhois::setDomainChoosesServer_data()
@@ -109,12 +109,27 @@ void tst_pxwhois::setDomainChoosesServer_data()
     QTest::newRow("several labels") << builtIn << true << "a.b.co.uk" << "whois.nic.uk" << "";
     QTest::newRow("no dot, a key") << builtIn << true << "jp" << "whois.jprs.jp" << "";
     QTest::newRow("no dot, no key") << builtIn << true << "localhost" << Star << "";
-    QTest::newRow("trailing dot") << builtIn << true << "example.de." << Star << "";
+    QTest::newRow("trailing dot ignored") << builtIn << true << "example.de." << "whois.denic.de" << "";
+    QTest::newRow("only one trailing dot ignored") << builtIn << true << "example.de.." << Star << "";
     QTest::newRow("only a dot") << builtIn << true << "." << Star << "";
     QTest::newRow("generic domain") << builtIn << true << "example.org" << Star << "";
     QTest::newRow("country outside the table") << builtIn << true << "example.xx" << Star << "";
-    QTest::newRow("two-label key uk.com") << builtIn << true << "shop.uk.com" << Star << "";
-    QTest::newRow("two-label key gb.net") << builtIn << true << "shop.gb.net" << Star << "";
+    QTest::newRow("two-label key uk.com")
+        << builtIn << true << "shop.uk.com" << "whois.centralnic.com" << "";
+    QTest::newRow("two-label key gb.net, any case")
+        << builtIn << true << "shop.GB.Net" << "whois.centralnic.com" << "";
+    QTest::newRow("two-label key itself") << builtIn << true << "uk.com" << "whois.centralnic.com" << "";
+    QTest::newRow("below a two-label name: its last label")
+        << builtIn << true << "example.co.uk" << "whois.nic.uk" << "";
+    QTest::newRow("a key only as a whole label")
+        << builtIn << true << "shop.auk.com" << Star << "";
+    QTest::newRow("longest key wins, listed last")
+        << QStringList{"com=short.example", "uk.com=long.example"} << true << "a.uk.com" << "long.example" << "";
+    QTest::newRow("longest key wins, listed first")
+        << QStringList{"uk.com=long.example", "com=short.example"} << true << "a.uk.com" << "long.example" << "";
+    QTest::newRow("shorter key where the longer does not end in whole labels")
+        << QStringList{"uk.com=long.example", "com=short.example"} << true << "a.xuk.com" << "short.example"
+        << "";
     QTest::newRow("shared server") << builtIn << true << "example.vg" << "whois.iana.org" << "";
     QTest::newRow("blanks kept in the suffix") << builtIn << true << "example. de" << Star << "";
     QTest::newRow("non-ascii label") << builtIn << true << QString::fromUtf8("b\u00fccher.de") << "whois.denic.de"
@@ -131,6 +146,11 @@ void tst_pxwhois::setDomainChoosesServer_data()
     QTest::newRow("host after first equals") << QStringList{"de=a=b"} << true << "a.de" << "a=b" << "";
     QTest::newRow("empty key not used for trailing dot")
         << QStringList{"=empty.example", "*=star.example"} << true << "a." << "star.example" << "";
+    QTest::newRow("empty table host replaced by default")
+        << QStringList{"de=", "*=star.example"} << true << "a.de" << "star.example" << "";
+    QTest::newRow("numeric longest key replaced by default, not by a shorter key")
+        << QStringList{"uk.com=10.1.2.3", "com=short.example", "*=star.example"} << true << "a.uk.com"
+        << "star.example" << "";
     QTest::newRow("numeric table host replaced by default")
         << QStringList{"de=10.1.2.3", "*=star.example"} << true << "a.de" << "star.example" << "";
     QTest::newRow("numeric default replaced by fallback")
@@ -207,7 +227,8 @@ void tst_pxwhois::requestBytes_data()
 
     QTest::newRow("as typed, case kept") << "Example.COM" << QByteArray("Example.COM\r\n");
     QTest::newRow("blanks kept") << "  exa mple.com " << QByteArray("  exa mple.com \r\n");
-    QTest::newRow("trailing dot kept") << "example.com." << QByteArray("example.com.\r\n");
+    QTest::newRow("one trailing dot dropped") << "example.com." << QByteArray("example.com\r\n");
+    QTest::newRow("only one trailing dot dropped") << "example.com.." << QByteArray("example.com.\r\n");
     QTest::newRow("non-ascii label in ascii form")
         << QString::fromUtf8("B\u00fccher.example") << QByteArray("xn--bcher-kva.example\r\n");
     QTest::newRow("non-ascii suffix in ascii form")

@@ -3,9 +3,12 @@
 #include "formfixture.h"
 #include "loopbackserver.h"
 
+#include "app/WhoIsChain.h"
+#include "components/OutLook.h"
 #include "components/PXWhoIs.h"
 #include "platform/messagebox.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,6 +30,10 @@ private slots:
     void longReplyShownFromFirstLine();
     void refusedConnectionLeavesMemoEmptyAndTells();
     void secondQueryClearsFirstReply();
+    void serverLineFollowsHostText_data();
+    void serverLineFollowsHostText();
+    void domainRowAsksAboutItsCode_data();
+    void domainRowAsksAboutItsCode();
 
 private:
     void pointAt(int port);
@@ -39,6 +46,7 @@ private:
 void tst_whoispage::init()
 {
     messages.clear();
+    TWhoIsChain::ForgetTldServers();
     SetMessageBoxHandler([this](TMessageKind, const QString &, const QString &text) { messages << text; });
     form = shownForm();
     showPage(*form, 1);
@@ -199,6 +207,84 @@ void tst_whoispage::secondQueryClearsFirstReply()
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QVERIFY(memoLines().isEmpty());
     QCOMPARE(messages.size(), 1);
+}
+
+void tst_whoispage::serverLineFollowsHostText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("nothing typed") << "" << "";
+    QTest::newRow("table key") << "example.de" << " Server: whois.denic.de";
+    QTest::newRow("two-label key") << "shop.uk.com" << " Server: whois.centralnic.com";
+    QTest::newRow("through IANA") << "example.org" << " Server: whois.iana.org, then the server it names";
+    QTest::newRow("bare top-level label") << "de" << " Server: whois.iana.org";
+    QTest::newRow("address") << "192.0.2.1" << " Server: whois.iana.org, then the server it names";
+}
+
+// The line changes with every keystroke and sits between the host row and
+// the memo, covering neither.
+void tst_whoispage::serverLineFollowsHostText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QTest::keyClicks(form->edHost, typed);
+    QCOMPARE(form->lblWhoIsServer->text(), line);
+
+    QVERIFY(form->lblWhoIsServer->isVisible());
+    const QRect label(form->lblWhoIsServer->mapTo(form.get(), QPoint()), form->lblWhoIsServer->size());
+    const QRect memo(form->memoWhoIs->mapTo(form.get(), QPoint()), form->memoWhoIs->size());
+    const QRect host(form->edHost->mapTo(form.get(), QPoint()), form->edHost->size());
+    QVERIFY(!label.intersects(memo));
+    QVERIFY(!label.intersects(host));
+    QVERIFY(label.bottom() < memo.top());
+    QVERIFY(host.bottom() < label.top());
+    QVERIFY(form->tsWhoIs->rect().contains(QRect(form->lblWhoIsServer->pos(), form->lblWhoIsServer->size())));
+    QVERIFY(label.height() >= form->lblWhoIsServer->fontMetrics().height());
+}
+
+void tst_whoispage::domainRowAsksAboutItsCode_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("country, double click") << "  6DE   Germany" << false << "de";
+    QTest::newRow("generic, Enter") << "   COM  Commercial" << true << "com";
+    QTest::newRow("retired code, double click") << "   ZR   Zaire" << false << "zr";
+}
+
+void tst_whoispage::domainRowAsksAboutItsCode()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, code);
+
+    TLoopbackServer server(ReplyScript("domain:       " + code.toUpper().toLatin1() + "\n"));
+    pointAt(server.Port());
+    showPage(*form, 0);
+    TListBox *list = form->lbDomain;
+    const int index = int(list->Items().indexOf(row));
+    QVERIFY(index >= 0);
+    list->SetItemIndex(index);
+    if (byEnter) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        // As the window system delivers it: a click, then the double click.
+        const QPoint centre = list->visualRect(list->model()->index(index, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    QTRY_COMPARE(form->pcMode->currentWidget(), form->tsWhoIs);
+    QCOMPARE(form->PXOutlookbar->SelectedButton(), 0);
+    QCOMPARE(form->PXOutlookbar->SelectedIcon(), 1);
+    QCOMPARE(form->edHost->text(), code);
+    QVERIFY(form->btnWhoIs->isEnabled());
+    QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.iana.org"));
+    QTRY_COMPARE(memoLines(), QStringList{"domain:       " + code.toUpper()});
+    QCOMPARE(server.Connections(), 1);
+    QCOMPARE(server.Received(0), code.toLatin1() + "\r\n");
+    QVERIFY(messages.isEmpty());
 }
 
 QTEST_MAIN(tst_whoispage)

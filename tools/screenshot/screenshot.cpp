@@ -1,6 +1,6 @@
 // Renders the main window offscreen and writes it to a PNG, for the README and
 // for looking at the window while working on it.
-//   QT_QPA_PLATFORM=offscreen quillon-screenshot out.png [page]
+//   QT_QPA_PLATFORM=offscreen quillon-screenshot out.png [page [host text]]
 // Fails (exit 1) when the window could not be rendered: an empty image, or one
 // of a single colour, is no screenshot.
 #include "app/Main.h"
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTextStream>
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
         form.pcMode->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
         form.pcModeChange(form.pcMode);
     }
+    if (argc > 3)
+        form.edHost->setText(QString::fromLocal8Bit(argv[3]));
     QApplication::processEvents();
     const QImage image = form.grab().toImage();
     if (!looksRendered(image)) {

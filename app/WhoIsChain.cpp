@@ -1,0 +1,366 @@
+#include "app/WhoIsChain.h"
+
+#include "components/PXWhoIs.h"
+#include "platform/cancel.h"
+
+#include <QMutex>
+#include <QSet>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+const QString Protocol = QStringLiteral("WHOIS");
+
+enum TQueryKind {
+    qkName,     // a name under a top-level domain
+    qkTopLevel, // a bare label: a question about the top-level domain itself
+    qkAddress,  // an IPv4 or IPv6 address (or block) or an AS number
+};
+
+QString WireName(const QString &Query)
+{
+    return TPXWhoIs::AsciiName(TPXWhoIs::WithoutRootDot(Query));
+}
+
+bool IsDigits(QStringView Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (QChar c : Text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool IsAddress(const QString &Name)
+{
+    if (Name.startsWith(QLatin1String("as"), Qt::CaseInsensitive) && IsDigits(QStringView(Name).mid(2)))
+        return true;
+    // An address block is an address with a prefix length: "192.0.2.0/24".
+    const qsizetype slash = Name.indexOf(u'/');
+    if (slash >= 0 && !IsDigits(QStringView(Name).mid(slash + 1)))
+        return false;
+    const QByteArray address = Name.left(slash).toLatin1();
+    unsigned char parsed[16];
+    return ::inet_pton(AF_INET, address.constData(), parsed) == 1
+        || ::inet_pton(AF_INET6, address.constData(), parsed) == 1;
+}
+
+TQueryKind KindOf(const QString &Name)
+{
+    if (IsAddress(Name))
+        return qkAddress;
+    return Name.contains(u'.') ? qkName : qkTopLevel;
+}
+
+QString TopLevelLabel(const QString &Name)
+{
+    return Name.section(u'.', -1).toLower();
+}
+
+bool IsIana(const QString &Host)
+{
+    return Host.compare(TPXWhoIs::FallbackHost, Qt::CaseInsensitive) == 0;
+}
+
+// What IANA named for each top-level domain, for every chain in the process.
+// Chains run on workers, so the table is only touched under its lock.
+QMutex TldServersLock;
+QHash<QString, std::pair<QString, int>> TldServers;
+
+bool RememberedTldServer(const QString &Tld, QString &Host, int &Port)
+{
+    const QMutexLocker lock(&TldServersLock);
+    const auto found = TldServers.constFind(Tld);
+    if (found == TldServers.cend())
+        return false;
+    Host = found->first;
+    Port = found->second;
+    return true;
+}
+
+void RememberTldServer(const QString &Tld, const QString &Host, int Port)
+{
+    const QMutexLocker lock(&TldServersLock);
+    TldServers.insert(Tld, {Host, Port});
+}
+
+// A host name: dot-separated labels of letters, digits and inner hyphens.
+bool IsHostName(QStringView Host)
+{
+    if (!Host.contains(u'.'))
+        return false;
+    for (QStringView label : Host.split(u'.')) {
+        if (label.isEmpty() || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (QChar c : label)
+            if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+                return false;
+    }
+    return true;
+}
+
+// A referral value names a port-43 server when it is a host name, or a
+// whois:// URL with a host and perhaps a port. Other URLs (rwhois://,
+// https://) and texts that are no host name are not followed.
+bool ParseServer(const QString &Value, QString &Host, int &Port)
+{
+    const QLatin1String whoisScheme("whois://");
+    QString value = Value.toLower();
+    int port = 0;
+    if (value.startsWith(whoisScheme)) {
+        value = value.mid(whoisScheme.size());
+        if (value.endsWith(u'/'))
+            value.chop(1);
+        const qsizetype colon = value.indexOf(u':');
+        if (colon >= 0) {
+            const QStringView digits = QStringView(value).mid(colon + 1);
+            port = IsDigits(digits) && digits.size() <= 5 ? digits.toInt() : 0;
+            if (port < 1 || port > 65535)
+                return false;
+            value.truncate(colon);
+        }
+    }
+    if (!IsHostName(value))
+        return false;
+    Host = value;
+    Port = port;
+    return true;
+}
+
+QString ServerName(const QString &Host, int Port)
+{
+    return Port ? QStringLiteral("%1:%2").arg(Host).arg(Port) : Host;
+}
+
+TWhoIsHop Unasked(const QString &Server, TWhoIsHop::TEnd End)
+{
+    TWhoIsHop hop;
+    hop.Protocol = Protocol;
+    hop.Server = Server;
+    hop.End = End;
+    return hop;
+}
+
+bool DeadlinePassed(TWhoIsChain::TClock::time_point Deadline)
+{
+    return TWhoIsChain::TClock::now() >= Deadline;
+}
+
+} // namespace
+
+TWhoIsChain::TWhoIsChain()
+    : FServerList(TPXWhoIs::BuiltInServerList()), FPort(TPXWhoIs::WhoisPort), FTimeout(TPXInetBase::DefaultTimeout)
+{
+}
+
+void TWhoIsChain::CopySettings(const TPXWhoIs &Source)
+{
+    FServerList = Source.ServerList();
+    FPort = Source.Port();
+    FTimeout = Source.Timeout();
+}
+
+void TWhoIsChain::SetAddressMap(const QHash<QString, TEndpoint> &Value)
+{
+    FAddressMap.clear();
+    for (auto it = Value.cbegin(); it != Value.cend(); ++it)
+        FAddressMap.insert(it.key().toLower(), it.value());
+}
+
+void TWhoIsChain::ForgetTldServers()
+{
+    const QMutexLocker lock(&TldServersLock);
+    TldServers.clear();
+}
+
+// The table's choice, except that IANA is asked first about a top-level
+// domain itself and about addresses, and that a top-level domain IANA has
+// already named a server for goes straight to that server.
+TWhoIsChain::TServer TWhoIsChain::FirstServer(const QString &Query, const QStringList &ServerList)
+{
+    const QString name = WireName(Query);
+    if (name.isEmpty())
+        return {};
+    const TQueryKind kind = KindOf(name);
+    TServer server{TPXWhoIs::FallbackHost, 0};
+    if (kind == qkName)
+        server.Host = TPXWhoIs::ChooseServer(Query, ServerList);
+    if (kind == qkName && IsIana(server.Host))
+        RememberedTldServer(TopLevelLabel(name), server.Host, server.Port);
+    return server;
+}
+
+QString TWhoIsChain::FirstServerText(const QString &Query, const QStringList &ServerList)
+{
+    const TServer server = FirstServer(Query, ServerList);
+    if (IsIana(server.Host) && KindOf(WireName(Query)) != qkTopLevel)
+        return server.Host + QStringLiteral(", then the server it names");
+    return ServerName(server.Host, server.Port);
+}
+
+// The first line that names a next server. IANA writes "refer:" (and
+// "whois:" in a TLD record); registries "Registrar WHOIS Server:", address
+// registries "ReferralServer:". Keys and values come in any case, with
+// blanks or a CR around them.
+TWhoIsChain::TServer TWhoIsChain::Referral(const QByteArray &Reply, bool FromIana)
+{
+    static const QByteArrayList ianaKeys{"refer", "whois"};
+    static const QByteArrayList registryKeys{"registrar whois server", "referralserver"};
+    const QByteArrayList &keys = FromIana ? ianaKeys : registryKeys;
+    for (qsizetype start = 0; start < Reply.size();) {
+        qsizetype end = Reply.indexOf('\n', start);
+        if (end < 0)
+            end = Reply.size();
+        const QByteArrayView line = QByteArrayView(Reply).sliced(start, end - start);
+        start = end + 1;
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArrayView key = line.first(colon).trimmed();
+        const auto isKey = [&key](const QByteArray &k) { return key.compare(k, Qt::CaseInsensitive) == 0; };
+        if (std::none_of(keys.cbegin(), keys.cend(), isKey))
+            continue;
+        TServer server;
+        if (ParseServer(QString::fromLatin1(line.sliced(colon + 1).trimmed()), server.Host, server.Port))
+            return server;
+    }
+    return {};
+}
+
+QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
+                                  const TAskingEvent &OnAsking)
+{
+    QList<TWhoIsHop> hops;
+    TServer next = FirstServer(Query, FServerList);
+    if (next.Host.isEmpty())
+        return hops;
+    const QString name = WireName(Query);
+    const TQueryKind kind = KindOf(name);
+
+    TPXWhoIs whois;
+    whois.SetServerList(FServerList);
+    whois.SetAutoSelectServer(false);
+    whois.SetDomain(Query);
+
+    QSet<QString> asked;
+    for (;;) {
+        if (Stop.Cancelled()) {
+            hops << Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heStopped);
+            break;
+        }
+        if (DeadlinePassed(Deadline)) {
+            hops << Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heDeadline);
+            break;
+        }
+        if (OnAsking)
+            OnAsking(Protocol, ServerName(next.Host, next.Port));
+        hops << AskOne(whois, next, Stop, Deadline);
+        asked << next.Host.toLower();
+        if (hops.last().End != TWhoIsHop::heDone)
+            break;
+
+        const bool fromIana = IsIana(next.Host);
+        const TServer referred = Referral(hops.last().Reply, fromIana);
+        if (referred.Host.isEmpty())
+            break;
+        if (fromIana && kind != qkAddress)
+            RememberTldServer(TopLevelLabel(name), referred.Host, referred.Port);
+        // A bare label asks about the top-level domain itself: IANA's record
+        // is the answer, and the server it names is shown, not asked.
+        if (kind == qkTopLevel || asked.contains(referred.Host) || hops.size() >= MaxHops)
+            break;
+        next = referred;
+    }
+    return hops;
+}
+
+// The wait limit of a hop: the chain's Timeout, or what is left of the
+// query's time when that is shorter. DeadlineBinds tells which.
+int TWhoIsChain::HopTimeout(TClock::time_point Deadline, bool &DeadlineBinds) const
+{
+    DeadlineBinds = false;
+    if (Deadline == TClock::time_point::max())
+        return FTimeout;
+    const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+    const int leftMs = int(std::clamp<qint64>(left, 1, INT_MAX));
+    DeadlineBinds = FTimeout <= 0 || leftMs <= FTimeout;
+    return DeadlineBinds ? leftMs : FTimeout;
+}
+
+// One exchange with one server, bounded by what is left of the query's time.
+TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop,
+                              TClock::time_point Deadline)
+{
+    TWhoIsHop hop;
+    hop.Protocol = Protocol;
+    hop.Server = ServerName(Server.Host, Server.Port);
+
+    const auto mapped = FAddressMap.constFind(Server.Host.toLower());
+    if (mapped != FAddressMap.cend()) {
+        WhoIs.SetHost(mapped->Address);
+        WhoIs.SetPort(mapped->Port);
+    } else {
+        WhoIs.SetHost(Server.Host);
+        WhoIs.SetPort(Server.Port ? Server.Port : FPort);
+    }
+
+    // --- Deadline and stop seam ---------------------------------------------
+    // Until the component bounds a whole Execute and can be woken by the stop
+    // token, each wait of this hop gets at most what is left of the query's
+    // deadline, and Stop is seen between hops (in Run). With the component's
+    // own bounds this becomes:
+    //     WhoIs.SetDeadline(left); WhoIs.SetStopToken(&Stop);
+    // and the ends below read DeadlineReached(), ReplyCut() and Stopped().
+    Q_UNUSED(Stop);
+    bool deadlineBinds;
+    const int timeout = HopTimeout(Deadline, deadlineBinds);
+    WhoIs.SetTimeout(timeout);
+    // -------------------------------------------------------------------------
+
+    int receiveError = 0;
+    WhoIs.OnError = [&receiveError](QObject *, TClientSocket *, TErrorEvent, int &ErrorCode) {
+        receiveError = ErrorCode;
+    };
+    const auto timedOut = [&](const QString &Error) {
+        hop.Reply.clear();
+        hop.End = deadlineBinds ? TWhoIsHop::heDeadline : TWhoIsHop::heFailed;
+        hop.Error = deadlineBinds ? QStringLiteral("the query's time ran out") : Error;
+    };
+    try {
+        hop.Reply = WhoIs.Execute();
+    } catch (const ESocketError &e) {
+        if (e.ErrorCode() == ETIMEDOUT) {
+            timedOut(e.Message());
+        } else {
+            hop.End = TWhoIsHop::heFailed;
+            hop.Error = e.Message();
+        }
+        return hop;
+    } catch (const Exception &e) {
+        hop.End = TWhoIsHop::heFailed;
+        hop.Error = e.Message();
+        return hop;
+    }
+
+    if (receiveError == ETIMEDOUT) {
+        timedOut(QStringLiteral("no reply within %1 ms").arg(timeout));
+    } else if (receiveError != 0) {
+        hop.Reply.clear();
+        hop.End = TWhoIsHop::heFailed;
+        hop.Error = ESocketError(receiveError, QStringLiteral("recv")).Message();
+    } else if (hop.Reply == TPXInetBase::NoAnswerText) {
+        hop.Reply.clear();
+        hop.End = TWhoIsHop::heFailed;
+        hop.Error = QStringLiteral("the request could not be sent");
+    } else if (hop.Reply.isEmpty()) {
+        hop.End = TWhoIsHop::heFailed;
+        hop.Error = QStringLiteral("the server closed the connection without a reply");
+    }
+    return hop;
+}

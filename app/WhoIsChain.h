@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/WhoIsHop.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+class TCancelToken;
+class TPXWhoIs;
+
+// A WHOIS query as a chain of hops: the first server is the one TPXWhoIs
+// chooses (IANA for a bare top-level label, an address or an AS number), and
+// each reply may name the next server to ask with the same request: IANA's
+// "refer:" (or "whois:") line, a registry's "Registrar WHOIS Server:" line, an
+// address registry's "ReferralServer: whois://host[:port]". At most MaxHops
+// servers are asked, never the same host twice, and a failing hop ends the
+// chain. What IANA names for a top-level domain is remembered for the life of
+// the process, so the next query under it starts at the registry.
+//
+// Run blocks; it is meant for a worker thread. Each Run uses a TPXWhoIs of its
+// own, configured from the chain's settings.
+class TWhoIsChain
+{
+public:
+    static constexpr int MaxHops = 4;
+    using TClock = std::chrono::steady_clock;
+    using TAskingEvent = std::function<void(const QString &Protocol, const QString &Server)>;
+
+    // Where a host name is to be reached instead of its own address and port.
+    struct TEndpoint
+    {
+        QString Address;
+        int Port = 0;
+    };
+
+    TWhoIsChain();
+
+    // Takes ServerList, Port and Timeout from a configured component.
+    void CopySettings(const TPXWhoIs &Source);
+    void SetServerList(const QStringList &Value) { FServerList = Value; }
+    void SetPort(int Value) { FPort = Value; }
+    void SetTimeout(int Milliseconds) { FTimeout = Milliseconds; }
+    // Host names (compared without regard to case) sent to other endpoints;
+    // tests send every server to loopback this way.
+    void SetAddressMap(const QHash<QString, TEndpoint> &Value);
+
+    // Asks the servers in turn and returns one hop for each server asked. A
+    // Stop or a Deadline that comes between hops ends the chain with a hop for
+    // the server that was not asked, ended heStopped or heDeadline.
+    // OnAsking, when set, is called on the calling thread before each hop.
+    // TClock::time_point::max() as Deadline sets no limit beyond Timeout.
+    QList<TWhoIsHop> Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
+                         const TAskingEvent &OnAsking = {});
+
+    // The text naming the server the next query for Query asks first, e.g.
+    // "whois.denic.de" or "whois.iana.org, then the server it names"; empty
+    // for an empty Query.
+    static QString FirstServerText(const QString &Query, const QStringList &ServerList);
+
+    // The remembered IANA answers are shared by all chains; tests start from none.
+    static void ForgetTldServers();
+
+private:
+    struct TServer
+    {
+        QString Host;
+        int Port = 0; // 0: the chain's port
+    };
+
+    static TServer FirstServer(const QString &Query, const QStringList &ServerList);
+    static TServer Referral(const QByteArray &Reply, bool FromIana);
+    int HopTimeout(TClock::time_point Deadline, bool &DeadlineBinds) const;
+    TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
+
+    QStringList FServerList;
+    int FPort;
+    int FTimeout;
+    QHash<QString, TEndpoint> FAddressMap;
+};

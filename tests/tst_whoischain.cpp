@@ -1,0 +1,428 @@
+// The WHOIS hop chain against scripted loopback servers: every host name the
+// chain asks is sent to a loopback server the test starts.
+#include "app/WhoIsChain.h"
+#include "components/PXWhoIs.h"
+#include "loopbackserver.h"
+#include "platform/cancel.h"
+
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using TClock = TWhoIsChain::TClock;
+
+const TClock::time_point NoDeadline = TClock::time_point::max();
+
+QByteArray FirstLine(const QByteArray &received)
+{
+    return received.left(received.indexOf('\n')).trimmed();
+}
+
+// IANA's answer names the registry of the top-level domain, or for an
+// address or AS number the address registry, the way whois.iana.org writes it.
+QByteArray IanaAnswer(const QByteArray &received)
+{
+    static const std::map<QByteArray, QByteArray> registries{
+        {"com", "whois.verisign-grs.com"}, {"net", "whois.verisign-grs.com"}, {"org", "whois.pir.org"},
+        {"io", "whois.nic.io"},            {"xn--p1ai", "whois.tcinet.ru"},   {"de", "whois.denic.de"},
+        {"deep", "one.example"},
+    };
+    const QByteArray request = FirstLine(received);
+    const bool address = request.contains(':') || request.toUpper().startsWith("AS")
+        || QByteArray(request).replace('.', "").toLongLong() > 0;
+    const QByteArray tld = request.mid(request.lastIndexOf('.') + 1).toLower();
+    const auto found = registries.find(tld);
+    const QByteArray refer = address ? QByteArray("whois.arin.net")
+                                     : found != registries.end() ? found->second : QByteArray();
+    QByteArray answer = "% IANA WHOIS server\n% for more information on IANA, visit http://www.iana.org\n\n";
+    if (!refer.isEmpty())
+        answer += "refer:        " + refer + "  \r\n\n";
+    answer += address ? "inetnum:      192.0.0.0 - 192.255.255.255\n" : "domain:       " + tld.toUpper() + "\n";
+    if (!refer.isEmpty() && !address)
+        answer += "\nwhois:        " + refer + "\n";
+    return answer + "\nsource:       IANA\n";
+}
+
+QByteArray VerisignAnswer(const QByteArray &received)
+{
+    const QByteArray name = FirstLine(received).toUpper();
+    const QByteArray registrar = name.startsWith("BACK.") ? "Whois.Verisign-GRS.com \r" : "whois.registrar.example";
+    return "   Domain Name: " + name + "\r\n   Registrar WHOIS Server: " + registrar
+        + "\r\n   Name Server: NS1.EXAMPLE.NET\r\n\r\nNOTICE: The expiration date displayed in this record\r\n";
+}
+
+QByteArray ArinAnswer(const QByteArray &received)
+{
+    const QByteArray request = FirstLine(received);
+    if (request.startsWith("AS"))
+        return "ASNumber:       64496\nReferralServer: rwhois://rwhois.example.net:4321\n";
+    if (request.contains(':'))
+        return "NetRange:       2001:: - 2001:0DFF::\nReferralServer: WHOIS://whois.apnic.net:4343/\n";
+    return "NetRange:       192.0.2.0 - 192.0.2.255\nReferralServer:  whois://whois.ripe.net\r\n";
+}
+
+TServerScript Answering(std::function<QByteArray(const QByteArray &)> responder)
+{
+    return {TServerStep::Read(), TServerStep::Answer(std::move(responder)), TServerStep::Finish()};
+}
+
+// The servers a test's chain can reach, each by its host name.
+class TServers
+{
+public:
+    void Add(const QString &host, const TServerScript &script)
+    {
+        FServers[host] = std::make_unique<TLoopbackServer>(script);
+    }
+    void Add(const QString &host, const QByteArray &reply) { Add(host, ReplyScript(reply)); }
+    void Refuse(const QString &host) { FRefused[host] = std::make_unique<TRefusedPort>(); }
+
+    TLoopbackServer &operator[](const QString &host) { return *FServers.at(host); }
+
+    QHash<QString, TWhoIsChain::TEndpoint> Map() const
+    {
+        QHash<QString, TWhoIsChain::TEndpoint> map;
+        for (const auto &[host, server] : FServers)
+            map.insert(host, {server->AddressText(), server->Port()});
+        for (const auto &[host, port] : FRefused)
+            map.insert(host, {QStringLiteral("127.0.0.1"), port->Port()});
+        return map;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<TLoopbackServer>> FServers;
+    std::map<QString, std::unique_ptr<TRefusedPort>> FRefused;
+};
+
+// The servers of the choice table, answering as the real ones write.
+void AddTheInternet(TServers &servers)
+{
+    servers.Add("whois.iana.org", Answering(IanaAnswer));
+    servers.Add("whois.verisign-grs.com", Answering(VerisignAnswer));
+    servers.Add("whois.registrar.example",
+                "Domain Name: example.com\r\nRegistrar WHOIS Server: whois.registrar.example\r\n"
+                "Registrant Organization: Example Inc.\r\n");
+    servers.Add("whois.pir.org",
+                "Domain Name: example.org\r\nRegistrar WHOIS Server: https://whois.registrar.example/\r\n");
+    servers.Add("whois.denic.de", "Domain: example.de\nStatus: connect\n");
+    servers.Add("whois.centralnic.com", "Domain Name: EXAMPLE.UK.COM\r\n");
+    servers.Add("whois.nic.io", "Domain Name: example.io\n");
+    servers.Add("whois.tcinet.ru", "domain:        XN--E1AFMKFD.XN--P1AI\n");
+    servers.Add("whois.arin.net", Answering(ArinAnswer));
+    servers.Add("whois.ripe.net", "inetnum:        192.0.2.0 - 192.0.2.255\n");
+    servers.Add("whois.apnic.net", "inet6num:       2001:db8::/32\n");
+}
+
+QStringList ServersOf(const QList<TWhoIsHop> &hops)
+{
+    QStringList servers;
+    for (const TWhoIsHop &hop : hops)
+        servers << hop.Server;
+    return servers;
+}
+
+// A plain rendering of the hops, each under a header naming its server and a
+// failure under a line of its own; enough to check what the memo is given.
+QByteArray Rendered(const QList<TWhoIsHop> &hops)
+{
+    QByteArray text;
+    for (const TWhoIsHop &hop : hops) {
+        text += "[" + hop.Server.toUtf8() + "]\n" + hop.Reply;
+        if (hop.End == TWhoIsHop::heFailed)
+            text += hop.Server.toUtf8() + " failed: " + hop.Error.toUtf8() + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+class tst_whoischain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void chooseAndFollow_data();
+    void chooseAndFollow();
+    void threeHopQueryKeepsEveryReplyUnderItsHeader();
+    void failingSecondHop_data();
+    void failingSecondHop();
+    void rememberedTldServerSavesTheIanaHop();
+    void atMostFourServers();
+    void stopAndDeadlineEndTheChainBetweenHops();
+    void deadlineBoundsAHop();
+    void usesTheConfiguredComponentsSettings();
+    void chainsRunOnWorkerThreadsSideBySide();
+
+private:
+    TWhoIsChain chainFor(const TServers &servers, int timeout = 5000) const;
+};
+
+void tst_whoischain::init()
+{
+    TWhoIsChain::ForgetTldServers();
+}
+
+TWhoIsChain tst_whoischain::chainFor(const TServers &servers, int timeout) const
+{
+    TWhoIsChain chain;
+    chain.SetTimeout(timeout);
+    chain.SetAddressMap(servers.Map());
+    return chain;
+}
+
+void tst_whoischain::chooseAndFollow_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("firstServer"); // the page's server line
+    QTest::addColumn<QStringList>("hops");
+    QTest::addColumn<QByteArray>("request"); // what every server receives
+
+    const QString thenNamed = QStringLiteral("whois.iana.org, then the server it names");
+    QTest::newRow("bare TLD in the table") << "de" << "whois.iana.org" << QStringList{"whois.iana.org"}
+                                           << QByteArray("de\r\n");
+    QTest::newRow("bare generic TLD, upper case") << "ORG" << "whois.iana.org" << QStringList{"whois.iana.org"}
+                                                  << QByteArray("ORG\r\n");
+    QTest::newRow("bare IDN TLD") << QString::fromUtf8("рф") << "whois.iana.org"
+                                  << QStringList{"whois.iana.org"} << QByteArray("xn--p1ai\r\n");
+    QTest::newRow("table key") << "example.de" << "whois.denic.de" << QStringList{"whois.denic.de"}
+                               << QByteArray("example.de\r\n");
+    QTest::newRow("two-label key") << "example.uk.com" << "whois.centralnic.com"
+                                   << QStringList{"whois.centralnic.com"} << QByteArray("example.uk.com\r\n");
+    QTest::newRow("trailing dot") << "example.de." << "whois.denic.de" << QStringList{"whois.denic.de"}
+                                  << QByteArray("example.de\r\n");
+    QTest::newRow("generic TLD, registrar line is a URL")
+        << "example.org" << thenNamed << QStringList{"whois.iana.org", "whois.pir.org"}
+        << QByteArray("example.org\r\n");
+    QTest::newRow("country TLD outside the table")
+        << "example.io" << thenNamed << QStringList{"whois.iana.org", "whois.nic.io"} << QByteArray("example.io\r\n");
+    QTest::newRow("IDN TLD") << QString::fromUtf8("пример.рф") << thenNamed
+                             << QStringList{"whois.iana.org", "whois.tcinet.ru"}
+                             << QByteArray("xn--e1afmkfd.xn--p1ai\r\n");
+    QTest::newRow("IPv4 address") << "192.0.2.1" << thenNamed
+                                  << QStringList{"whois.iana.org", "whois.arin.net", "whois.ripe.net"}
+                                  << QByteArray("192.0.2.1\r\n");
+    QTest::newRow("IPv6 address, referral with a port")
+        << "2001:db8::1" << thenNamed << QStringList{"whois.iana.org", "whois.arin.net", "whois.apnic.net:4343"}
+        << QByteArray("2001:db8::1\r\n");
+    QTest::newRow("AS number, rwhois referral not followed")
+        << "AS64496" << thenNamed << QStringList{"whois.iana.org", "whois.arin.net"} << QByteArray("AS64496\r\n");
+    QTest::newRow(".com with a registrar line")
+        << "example.com" << thenNamed
+        << QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}
+        << QByteArray("example.com\r\n");
+    QTest::newRow("registrar line back to a host already asked")
+        << "back.com" << thenNamed << QStringList{"whois.iana.org", "whois.verisign-grs.com"}
+        << QByteArray("back.com\r\n");
+}
+
+void tst_whoischain::chooseAndFollow()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, firstServer);
+    QFETCH(QStringList, hops);
+    QFETCH(QByteArray, request);
+
+    QCOMPARE(TWhoIsChain::FirstServerText(query, TPXWhoIs::BuiltInServerList()), firstServer);
+
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    QStringList announced;
+    const QList<TWhoIsHop> result = chain.Run(query, stop, NoDeadline, [&](const QString &protocol, const QString &server) {
+        QCOMPARE(protocol, QStringLiteral("WHOIS"));
+        announced << server;
+    });
+
+    QCOMPARE(ServersOf(result), hops);
+    QCOMPARE(announced, hops);
+    for (const TWhoIsHop &hop : result) {
+        QCOMPARE(hop.End, TWhoIsHop::heDone);
+        QVERIFY(!hop.Reply.isEmpty());
+        const QString host = hop.Server.section(u':', 0, 0);
+        QCOMPARE(servers[host].Connections(), 1);
+        QCOMPARE(servers[host].Received(0), request);
+    }
+}
+
+void tst_whoischain::threeHopQueryKeepsEveryReplyUnderItsHeader()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline);
+
+    QCOMPARE(Rendered(hops),
+             "[whois.iana.org]\n" + IanaAnswer("example.com\r\n")
+                 + "[whois.verisign-grs.com]\n" + VerisignAnswer("example.com\r\n")
+                 + "[whois.registrar.example]\n"
+                   "Domain Name: example.com\r\nRegistrar WHOIS Server: whois.registrar.example\r\n"
+                   "Registrant Organization: Example Inc.\r\n");
+}
+
+void tst_whoischain::failingSecondHop_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << true << "Connection refused";
+    QTest::newRow("silent") << false << "no reply within 300 ms";
+}
+
+void tst_whoischain::failingSecondHop()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, reason);
+
+    TServers servers;
+    servers.Add("whois.iana.org", Answering(IanaAnswer));
+    if (refused)
+        servers.Refuse("whois.verisign-grs.com");
+    else
+        servers.Add("whois.verisign-grs.com", {TServerStep::Read(), TServerStep::Silence()});
+    TWhoIsChain chain = chainFor(servers, 300);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.verisign-grs.com"}));
+    QCOMPARE(hops[0].End, TWhoIsHop::heDone);
+    QCOMPARE(hops[1].End, TWhoIsHop::heFailed);
+    QVERIFY2(hops[1].Error.contains(reason), qPrintable(hops[1].Error));
+    QVERIFY(hops[1].Reply.isEmpty());
+    QVERIFY(Rendered(hops).startsWith("[whois.iana.org]\n" + IanaAnswer("example.com\r\n")
+                                      + "[whois.verisign-grs.com]\nwhois.verisign-grs.com failed: "));
+}
+
+void tst_whoischain::rememberedTldServerSavesTheIanaHop()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QStringList builtIn = TPXWhoIs::BuiltInServerList();
+
+    QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.org"), stop, NoDeadline)),
+             (QStringList{"whois.iana.org", "whois.pir.org"}));
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.ORG."), builtIn), QStringLiteral("whois.pir.org"));
+    QCOMPARE(ServersOf(chain.Run(QStringLiteral("other.ORG."), stop, NoDeadline)),
+             QStringList{"whois.pir.org"});
+    QCOMPARE(servers["whois.iana.org"].Connections(), 1);
+    QCOMPARE(servers["whois.pir.org"].Received(1), QByteArray("other.ORG\r\n"));
+
+    // The top-level domain itself is still a question for IANA; what it
+    // names is remembered from there too.
+    QCOMPARE(ServersOf(chain.Run(QStringLiteral("de"), stop, NoDeadline)), QStringList{"whois.iana.org"});
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("org"), builtIn), QStringLiteral("whois.iana.org"));
+    // Other domains keep their IANA hop.
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.io"), builtIn),
+             QStringLiteral("whois.iana.org, then the server it names"));
+}
+
+// Each server names the next one: the fifth is never asked.
+void tst_whoischain::atMostFourServers()
+{
+    TServers servers;
+    servers.Add("whois.iana.org", Answering(IanaAnswer));
+    servers.Add("one.example", "Registrar WHOIS Server: two.example\n");
+    servers.Add("two.example", "Registrar WHOIS Server: three.example\n");
+    servers.Add("three.example", "Registrar WHOIS Server: four.example\n");
+    servers.Add("four.example", "Registrar WHOIS Server: five.example\n");
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.deep"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "one.example", "two.example", "three.example"}));
+    QCOMPARE(hops.last().End, TWhoIsHop::heDone);
+    QCOMPARE(servers["four.example"].Connections(), 0);
+}
+
+void tst_whoischain::stopAndDeadlineEndTheChainBetweenHops()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+
+    {
+        TCancelToken stop;
+        const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline,
+                                                [&](const QString &, const QString &) { stop.Cancel(); });
+        QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.verisign-grs.com"}));
+        QCOMPARE(hops[0].End, TWhoIsHop::heDone);
+        QCOMPARE(hops[1].End, TWhoIsHop::heStopped);
+        QCOMPARE(servers["whois.verisign-grs.com"].Connections(), 0);
+    }
+    {
+        TCancelToken stop;
+        const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.net"), stop, TClock::now());
+        QCOMPARE(hops.size(), 1);
+        QCOMPARE(hops[0].Server, QStringLiteral("whois.iana.org"));
+        QCOMPARE(hops[0].End, TWhoIsHop::heDeadline);
+        QCOMPARE(servers["whois.iana.org"].Connections(), 1); // only the first query's
+    }
+}
+
+// A silent server ends the hop when the query's time is up, not after the
+// longer per-wait limit.
+void tst_whoischain::deadlineBoundsAHop()
+{
+    TServers servers;
+    servers.Add("whois.denic.de", {TServerStep::Read(), TServerStep::Silence()});
+    TWhoIsChain chain = chainFor(servers, 60000);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops =
+        chain.Run(QStringLiteral("example.de"), stop, TClock::now() + std::chrono::milliseconds(300));
+    QCOMPARE(hops.size(), 1);
+    QCOMPARE(hops[0].End, TWhoIsHop::heDeadline);
+}
+
+void tst_whoischain::usesTheConfiguredComponentsSettings()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    TPXWhoIs configured;
+    configured.SetServerList({QStringLiteral("org=whois.pir.org"), QStringLiteral("*=whois.iana.org")});
+    configured.SetTimeout(1234);
+    TWhoIsChain chain;
+    chain.CopySettings(configured);
+    chain.SetAddressMap(servers.Map());
+    TCancelToken stop;
+    QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.org"), stop, NoDeadline)), QStringList{"whois.pir.org"});
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.org"), configured.ServerList()),
+             QStringLiteral("whois.pir.org"));
+}
+
+// The page runs its chain on a worker while the GUI thread reads the
+// remembered servers for its server line.
+void tst_whoischain::chainsRunOnWorkerThreadsSideBySide()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    const auto run = [&](const QString &query, QList<TWhoIsHop> &hops, std::thread::id &askedFrom) {
+        TWhoIsChain chain = chainFor(servers);
+        TCancelToken stop;
+        hops = chain.Run(query, stop, TClock::now() + std::chrono::seconds(20),
+                         [&](const QString &, const QString &) { askedFrom = std::this_thread::get_id(); });
+    };
+    QList<TWhoIsHop> org, com;
+    std::thread::id orgThread, comThread;
+    std::thread first(run, QStringLiteral("example.org"), std::ref(org), std::ref(orgThread));
+    std::thread second(run, QStringLiteral("example.com"), std::ref(com), std::ref(comThread));
+    for (int i = 0; i < 100; ++i)
+        TWhoIsChain::FirstServerText(QStringLiteral("example.org"), TPXWhoIs::BuiltInServerList());
+    first.join();
+    second.join();
+
+    QCOMPARE(ServersOf(org), (QStringList{"whois.iana.org", "whois.pir.org"}));
+    QCOMPARE(ServersOf(com), (QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}));
+    QVERIFY(orgThread != std::this_thread::get_id() && comThread != std::this_thread::get_id());
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.com"), TPXWhoIs::BuiltInServerList()),
+             QStringLiteral("whois.verisign-grs.com"));
+}
+
+QTEST_GUILESS_MAIN(tst_whoischain)
+#include "tst_whoischain.moc"

@@ -242,7 +242,7 @@ void tst_pxinbase::executeReturnsEveryByte_data()
     QTest::newRow("1 MiB whole") << Pattern(1 << 20) << QList<int>();
     QTest::newRow("1 MiB in 4093/65537/1") << Pattern(1 << 20) << QList<int>{4093, 65537, 1};
     QTest::newRow("lines with CR LF and NUL")
-        << QByteArray("line one\r\n\0\0after nul\r\nlast\n\r\0", 32) << QList<int>{3};
+        << QByteArrayLiteral("line one\r\n\0\0after nul\r\nlast\n\r\0") << QList<int>{3};
     QTest::newRow("NUL first in a chunk") << QByteArray("\0abcdef", 7) << QList<int>();
 }
 

@@ -16,18 +16,20 @@
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
+#include "platform/textview.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -287,19 +289,29 @@ void TfrmMain::CreateDataPanel()
     tsWhoIs = new QWidget;
     tsWhoIs->setObjectName(QStringLiteral("tsWhoIs"));
     tsWhoIs->setWindowTitle(QStringLiteral("Who Is"));
-    memoWhoIs = new QPlainTextEdit(tsWhoIs);
+    memoWhoIs = new TTextView(tsWhoIs);
     memoWhoIs->setObjectName(QStringLiteral("memoWhoIs"));
-    memoWhoIs->setReadOnly(true);
-    memoWhoIs->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoWhoIs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoWhoIs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoWhoIs->setFont(StoredFont(QStringLiteral("Courier"), -13));
     memoWhoIs->setFocusPolicy(Qt::ClickFocus);
     setColour(memoWhoIs, QPalette::Base, SysColor::InfoBk());
+    // The running query's server and time, under the memo.
+    lblWhoIsStatus = new QLabel(tsWhoIs);
+    lblWhoIsStatus->setObjectName(QStringLiteral("lblWhoIsStatus"));
+    lblWhoIsStatus->setFixedHeight(20);
+    lblWhoIsStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblWhoIsStatus->setTextFormat(Qt::PlainText);
     auto *whoIsLayout = new QVBoxLayout(tsWhoIs);
     whoIsLayout->setContentsMargins(0, 0, 0, 0);
-    whoIsLayout->addWidget(memoWhoIs);
+    whoIsLayout->setSpacing(0);
+    whoIsLayout->addWidget(memoWhoIs, 1);
+    whoIsLayout->addWidget(lblWhoIsStatus);
     pcMode->addWidget(tsWhoIs);
+
+    WhoIsQuery = new TWhoIsQuery(this);
+    tmWhoIsStatus = new QTimer(this);
+    tmWhoIsStatus->setInterval(1000);
 
     tsUSStates = AddPage("tsUSStates", "lbUSStates", "US States", &lbUSStates, lists[0].Rows, lists[0].Count);
     tsCanadaStates = AddPage("tsCanadaStates", "lbCanadaStates", "Canada States", &lbCanadaStates, lists[1].Rows, lists[1].Count);
@@ -370,6 +382,15 @@ void TfrmMain::ConnectHandlers()
     connect(btnAbout, &QToolButton::clicked, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
     rnLogo->OnClick = [this](QObject *) { lblLogoClick(rnLogo); };
     connect(btnWhoIs, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(btnWhoIs); }); });
+    connect(edHost, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edHostReturnPressed(edHost); }); });
+    connect(WhoIsQuery, &TWhoIsQuery::Asking, this,
+            [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
+    connect(WhoIsQuery, &TWhoIsQuery::Finished, this,
+            [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
+    connect(tmWhoIsStatus, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(tmWhoIsStatus); });
+    // Escape stops a running query wherever the focus is.
+    auto *stopQuery = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stopQuery, &QShortcut::activated, WhoIsQuery, &TWhoIsQuery::Stop);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)
@@ -553,29 +574,76 @@ void TfrmMain::pcModeChange(QObject *)
 
 void TfrmMain::edHostChange(QObject *)
 {
-    btnWhoIs->setEnabled(!edHost->text().isEmpty());
+    btnWhoIs->setEnabled(WhoIsQuery->Running() || !edHost->text().isEmpty());
 }
 
+void TfrmMain::edHostReturnPressed(QObject *)
+{
+    if (btnWhoIs->isEnabled() && !WhoIsQuery->Running())
+        btnWhoIsClick(edHost);
+}
+
+// Starts a query on the worker, or stops the one that runs. The window goes
+// on working meanwhile; the reply comes back in WhoIsQueryFinished.
 void TfrmMain::btnWhoIsClick(QObject *)
 {
-    memoWhoIs->clear();
-    PXWhoIs->SetDomain(edHost->text());
-    QByteArray reply;
-    {
-        // The query blocks the window until the server has answered or the
-        // time limit has run out.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        reply = PXWhoIs->Execute();
+    if (WhoIsQuery->Running()) {
+        WhoIsQuery->Stop();
+        return;
     }
-    const QStringList lines = WhoIsReply::MemoLines(reply);
-    if (!lines.isEmpty())
-        memoWhoIs->setPlainText(lines.join(u'\n'));
+    memoWhoIs->Clear();
+    PXWhoIs->SetDomain(edHost->text());
+    const TWhoIsJob job = WhoIsJob ? WhoIsJob : OneExchangeJob(*PXWhoIs);
+    WhoIsQuery->Start(job, edHost->text(), PXWhoIs->Deadline());
+    ShowWhoIsRunning(true);
+}
 
-    QTextCursor start = memoWhoIs->textCursor();
-    start.movePosition(QTextCursor::Start);
-    memoWhoIs->setTextCursor(start);
-    memoWhoIs->ensureCursorVisible();
+void TfrmMain::WhoIsQueryAsking(const QString &Protocol, const QString &Server)
+{
+    FAskedServer = Protocol == QLatin1String("WHOIS") ? Server : Protocol + u' ' + Server;
+    FAskedSince = std::chrono::steady_clock::now();
+    tmWhoIsStatusTimer(tmWhoIsStatus);
+}
+
+void TfrmMain::tmWhoIsStatusTimer(QObject *)
+{
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
+    lblWhoIsStatus->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
+}
+
+// A query whose only server failed shows the error in a box and leaves the
+// memo empty; anything else goes into the memo, from its first line.
+void TfrmMain::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
+{
+    ShowWhoIsRunning(false);
+    if (WhoIsReply::IsLoneFailure(Hops))
+        ShowMessageBox(Hops.first().Error, TMessageKind::Error);
+    else
+        memoWhoIs->SetText(WhoIsReply::MemoText(Hops));
+}
+
+// While a query runs the button is Stop, the page shows the busy cursor and
+// the status line counts the seconds.
+void TfrmMain::ShowWhoIsRunning(bool running)
+{
+    btnWhoIs->setText(running ? QStringLiteral("Stop") : QStringLiteral("..."));
+    btnWhoIs->resize(running ? btnWhoIs->fontMetrics().horizontalAdvance(btnWhoIs->text()) + 10 : 21,
+                     btnWhoIs->height());
+    FormResize(this);
+    edHostChange(edHost);
+    if (running) {
+        tsWhoIs->setCursor(Qt::BusyCursor);
+        memoWhoIs->viewport()->setCursor(Qt::BusyCursor);
+        FAskedServer.clear();
+        FAskedSince = std::chrono::steady_clock::now();
+        tmWhoIsStatus->start();
+    } else {
+        tsWhoIs->unsetCursor();
+        memoWhoIs->viewport()->setCursor(Qt::IBeamCursor);
+        tmWhoIsStatus->stop();
+        lblWhoIsStatus->clear();
+    }
 }
 
 void TfrmMain::lblLogoClick(QObject *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WhoIsQuery.h"
 #include "platform/listbox.h"
 
 #include <QWidget>
@@ -9,15 +10,16 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class TImageList;
 class TPXOutlookbar;
 class TPXWhoIs;
 class TRunningText;
+class TTextView;
 
 // The main window: the search box, the copyright strip, the navigation bar and
 // the pages with the lookup lists and the WhoIs page.
@@ -49,7 +51,12 @@ public:
     QWidget *tsDomain;
     TListBox *lbDomain;
     QWidget *tsWhoIs;
-    QPlainTextEdit *memoWhoIs;
+    TTextView *memoWhoIs;
+    QLabel *lblWhoIsStatus;
+    // The query the WhoIs page runs on its worker; empty for one exchange
+    // with the server PXWhoIs has chosen.
+    TWhoIsJob WhoIsJob;
+    TWhoIsQuery *WhoIsQuery;
     QWidget *tsUSStates;
     TListBox *lbUSStates;
     QWidget *tsCanadaStates;
@@ -93,6 +100,10 @@ public:
     void pcModeChange(QObject *Sender);
     void btnWhoIsClick(QObject *Sender);
     void edHostChange(QObject *Sender);
+    void edHostReturnPressed(QObject *Sender);
+    void WhoIsQueryAsking(const QString &Protocol, const QString &Server);
+    void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops);
+    void tmWhoIsStatusTimer(QObject *Sender);
     void FormCreate(QObject *Sender);
     void lblLogoClick(QObject *Sender);
     void PXOutlookbarIconClick(QObject *Sender);
@@ -121,6 +132,11 @@ private:
                      const char *credit = nullptr);
     void ConnectHandlers();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
+    void ShowWhoIsRunning(bool running);
+
+    QTimer *tmWhoIsStatus = nullptr;
+    QString FAskedServer;
+    std::chrono::steady_clock::time_point FAskedSince;
 
     bool FCentred = false;
 };

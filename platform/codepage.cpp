@@ -1,7 +1,5 @@
 #include "platform/codepage.h"
 
-#include <QStringDecoder>
-
 namespace {
 
 // The characters of the bytes 0x80 to 0xFF; 0x98, unassigned, stands for itself.
@@ -35,11 +33,4 @@ QString FromWindows1251(QByteArrayView bytes)
         *out++ = b < 0x80 ? QChar(b) : QChar(upperHalf[b - 0x80]);
     }
     return text;
-}
-
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }

@@ -6,13 +6,13 @@
 #include "platform/exceptions.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
+#include "platform/textview.h"
 #include "components/RunText.h"
 
 #include <QDesktopServices>
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -188,7 +188,10 @@ void tst_mainform::pagesInOrderWithCaptions()
     QCOMPARE(TfrmMain::PageListBox(form->tsChina), form->lbChina);
     QCOMPARE(form->lblAustralia->parentWidget(), form->tsAustralia);
     QCOMPARE(form->lblAustralia->height(), 20);
-    QVERIFY(form->memoWhoIs->isReadOnly());
+    // The memo is read-only: typing into it changes nothing.
+    form->memoWhoIs->SetText(QStringLiteral("reply"));
+    QTest::keyClicks(form->memoWhoIs, "typed");
+    QCOMPARE(form->memoWhoIs->Text(), QStringLiteral("reply"));
 }
 
 void tst_mainform::focusAndPageChangesSelectNoRow()

@@ -1,0 +1,257 @@
+#include "platform/textview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Margin = 4;        // pixels between the frame and the text
+constexpr int TabStopWidth = 80; // as the platform's plain text edit sets it
+
+} // namespace
+
+TTextView::TTextView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    SetText(QString());
+}
+
+TTextView::~TTextView() = default;
+
+void TTextView::SetText(const QString &Text)
+{
+    FText = Text;
+    FStarts.clear();
+    if (!FText.isEmpty()) {
+        FStarts.append(0);
+        for (qsizetype i = FText.indexOf(u'\n'); i >= 0; i = FText.indexOf(u'\n', i + 1))
+            FStarts.append(i + 1);
+    }
+    // The first guess at the width: the longest line in fixed-pitch glyphs.
+    // Lines that turn out wider widen the range when they are drawn.
+    qsizetype longest = 0;
+    for (int i = 0; i < LineCount(); ++i)
+        longest = std::max(longest, LineEnd(i) - LineStart(i));
+    FTextWidth = int(std::min<qsizetype>(longest * fontMetrics().horizontalAdvance(u'M'), 1 << 24));
+    FAnchor = FCursor = 0;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+qsizetype TTextView::LineEnd(int Index) const
+{
+    return Index + 1 < LineCount() ? FStarts[Index + 1] - 1 : FText.size();
+}
+
+QString TTextView::Line(int Index) const
+{
+    if (Index < 0 || Index >= LineCount())
+        return QString();
+    return FText.mid(LineStart(Index), LineEnd(Index) - LineStart(Index));
+}
+
+int TTextView::LineOf(qsizetype Offset) const
+{
+    const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), Offset);
+    return std::max(0, int(after - FStarts.begin()) - 1);
+}
+
+int TTextView::LineHeight() const
+{
+    return std::max(1, fontMetrics().lineSpacing());
+}
+
+int TTextView::FirstVisibleLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+QString TTextView::SelectedText() const
+{
+    const qsizetype from = std::min(FAnchor, FCursor);
+    return FText.mid(from, std::max(FAnchor, FCursor) - from);
+}
+
+void TTextView::SelectAll()
+{
+    Select(0, FText.size());
+}
+
+void TTextView::Copy() const
+{
+    if (HasSelection())
+        QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void TTextView::Select(qsizetype Anchor, qsizetype Cursor)
+{
+    FAnchor = Anchor;
+    FCursor = Cursor;
+    viewport()->update();
+}
+
+void TTextView::LayOut(QTextLayout &Layout) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(TabStopWidth);
+    Layout.setTextOption(option);
+    Layout.setFont(font());
+    Layout.setCacheEnabled(true);
+    Layout.beginLayout();
+    QTextLine line = Layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1 << 24);
+    Layout.endLayout();
+}
+
+void TTextView::UpdateScrollBars()
+{
+    const int visibleLines = std::max(1, viewport()->height() / LineHeight());
+    verticalScrollBar()->setRange(0, std::max(0, LineCount() - visibleLines));
+    verticalScrollBar()->setPageStep(visibleLines);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setRange(0, std::max(0, FTextWidth + 2 * Margin - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(fontMetrics().horizontalAdvance(u'M'));
+}
+
+void TTextView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const int height = LineHeight();
+    const int x = Margin - horizontalScrollBar()->value();
+    const qsizetype from = std::min(FAnchor, FCursor);
+    const qsizetype to = std::max(FAnchor, FCursor);
+    const int first = FirstVisibleLine();
+    const int last = std::min(LineCount(), first + viewport()->height() / height + 2);
+    int widest = FTextWidth;
+    for (int i = first; i < last; ++i) {
+        QTextLayout layout(Line(i));
+        LayOut(layout);
+        QList<QTextLayout::FormatRange> selection;
+        const qsizetype start = std::max(from, LineStart(i));
+        const qsizetype end = std::min(to, LineEnd(i));
+        if (start < end) {
+            QTextLayout::FormatRange range;
+            range.start = int(start - LineStart(i));
+            range.length = int(end - start);
+            range.format.setBackground(palette().brush(QPalette::Highlight));
+            range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selection.append(range);
+        }
+        layout.draw(&painter, QPointF(x, (i - first) * height), selection);
+        if (layout.lineCount() > 0)
+            widest = std::max(widest, int(layout.lineAt(0).naturalTextWidth()));
+    }
+    if (widest > FTextWidth) {
+        FTextWidth = widest;
+        UpdateScrollBars();
+    }
+}
+
+void TTextView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+qsizetype TTextView::OffsetAt(const QPoint &Point) const
+{
+    if (LineCount() == 0)
+        return 0;
+    const int line = std::clamp(FirstVisibleLine() + Point.y() / LineHeight(), 0, LineCount() - 1);
+    QTextLayout layout(Line(line));
+    LayOut(layout);
+    const int x = Point.x() - Margin + horizontalScrollBar()->value();
+    const int column = layout.lineCount() > 0 ? layout.lineAt(0).xToCursor(x) : 0;
+    return LineStart(line) + column;
+}
+
+void TTextView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qsizetype at = OffsetAt(event->position().toPoint());
+    Select(event->modifiers() & Qt::ShiftModifier ? FAnchor : at, at);
+}
+
+void TTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        Select(FAnchor, OffsetAt(event->position().toPoint()));
+}
+
+// A double click selects the word under the mouse.
+void TTextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || LineCount() == 0)
+        return;
+    const qsizetype at = OffsetAt(event->position().toPoint());
+    const int line = LineOf(at);
+    const auto isWord = [this](qsizetype i) { return FText.at(i).isLetterOrNumber() || FText.at(i) == u'_'; };
+    qsizetype begin = at;
+    qsizetype end = at;
+    while (begin > LineStart(line) && isWord(begin - 1))
+        --begin;
+    while (end < LineEnd(line) && isWord(end))
+        ++end;
+    Select(begin, end);
+}
+
+void TTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        Copy();
+    } else if (event == QKeySequence::SelectAll) {
+        SelectAll();
+    } else if (event == QKeySequence::MoveToStartOfDocument) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    } else if (event == QKeySequence::MoveToEndOfDocument) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+QMenu *TTextView::CreateStandardContextMenu()
+{
+    auto *menu = new QMenu(this);
+    QAction *copy = menu->addAction(tr("&Copy"), this, &TTextView::Copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    menu->addSeparator();
+    QAction *all = menu->addAction(tr("Select &All"), this, &TTextView::SelectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!FText.isEmpty());
+    return menu;
+}
+
+void TTextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = CreateStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TTextView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        SetText(QString(FText));
+    }
+}

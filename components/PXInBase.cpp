@@ -274,18 +274,28 @@ void TPXInetBase::Exchange(QByteArray &Reply)
         Disconnect();
 }
 
-// Every received byte is kept, zero bytes included, up to MaxReplySize; one
-// byte past it cuts the reply there.
+// Every received byte is kept, zero bytes included, up to MaxReplySize. The
+// bytes go straight to the end of the reply, and each read asks for one byte
+// more than the room left, which tells a reply that goes on past the cap.
 void TPXInetBase::Receive(QByteArray &Reply)
 {
-    QByteArray Buffer(ReadChunkSize, Qt::Uninitialized);
     for (;;) {
-        const int Count = FSocket->ReceiveBuf(Buffer.data(), int(Buffer.size()));
+        const qsizetype Kept = Reply.size();
+        const int Chunk =
+            FMaxReplySize > 0 ? int(qMin<qsizetype>(ReadChunkSize, FMaxReplySize - Kept + 1)) : ReadChunkSize;
+        Reply.resize(Kept + Chunk);
+        int Count = 0;
+        try {
+            Count = FSocket->ReceiveBuf(Reply.data() + Kept, Chunk);
+        } catch (...) {
+            Reply.resize(Kept);
+            throw;
+        }
+        Reply.resize(Kept + qMax(0, Count));
         if (Count <= 0)
             return;
-        const qsizetype Room = FMaxReplySize > 0 ? FMaxReplySize - Reply.size() : Count;
-        Reply.append(Buffer.constData(), qMin<qsizetype>(Count, Room));
-        if (Count > Room) {
+        if (FMaxReplySize > 0 && Reply.size() > FMaxReplySize) {
+            Reply.truncate(FMaxReplySize);
             FReplyCut = true;
             return;
         }

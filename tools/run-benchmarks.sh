@@ -12,6 +12,8 @@ echo "== start-up and peak memory against a one-window Qt program"
 "$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_firstpaint" 30
 echo "== start-up and peak memory against a one-window Qt program showing one line of text"
 "$build/bench/startup_ratio" "$build/bench/quillon_firstpaint" "$build/bench/baseline_text_firstpaint" 30
+echo "== peak memory of the WhoIs page under a huge and an endless reply"
+"$build/bench/whois_peakrss"
 for b in "$build"/bench/bench_*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"

@@ -8,7 +8,9 @@
 #include "platform/messagebox.h"
 #include "platform/textview.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -51,6 +53,7 @@ private slots:
     void secondQueryClearsFirstReply();
     void serverBehaviours_data();
     void serverBehaviours();
+    void copyGivesTheMarksAsShown();
     void runningQueryShowsServerAndStop();
     void stopKeepsWhatArrived_data();
     void stopKeepsWhatArrived();
@@ -307,6 +310,27 @@ void tst_whoispage::serverBehaviours()
         QCOMPARE(shown, body);
     }
     QVERIFY(messages.isEmpty());
+}
+
+void tst_whoispage::copyGivesTheMarksAsShown()
+{
+    TLoopbackServer server(ReplyScript("rlo\xe2\x80\xaeTXT.EXE\x07\n"));
+    pointAt(server.Port());
+    query();
+    TTextView *memo = form->memoWhoIs;
+    const QString shown = QString::fromUtf8("[127.0.0.1]\nrlo<U+202E>TXT.EXE\u2407");
+    QCOMPARE(memo->Text(), shown);
+
+    std::unique_ptr<QMenu> menu(memo->CreateStandardContextMenu());
+    QAction *copy = menu->actions().value(0);
+    QVERIFY(copy && !copy->isEnabled()); // nothing selected yet
+    memo->SelectAll();
+    menu.reset(memo->CreateStandardContextMenu());
+    copy = menu->actions().value(0);
+    QVERIFY(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
 void tst_whoispage::runningQueryShowsServerAndStop()

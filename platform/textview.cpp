@@ -15,6 +15,10 @@ namespace {
 
 constexpr int Margin = 4;        // pixels between the frame and the text
 constexpr int TabStopWidth = 80; // as the platform's plain text edit sets it
+// Lines longer than this are laid out only around the visible columns: a
+// reply of megabytes without a line feed must not be laid out on every paint.
+constexpr qsizetype LongLine = 4096;
+constexpr qsizetype SliceSlack = 64; // columns laid out beyond each side of the view
 
 } // namespace
 
@@ -118,6 +122,19 @@ void TTextView::LayOut(QTextLayout &Layout) const
     Layout.endLayout();
 }
 
+TTextView::TSlice TTextView::Slice(int Index) const
+{
+    const qsizetype start = LineStart(Index);
+    const qsizetype length = LineEnd(Index) - start;
+    const int x = Margin - horizontalScrollBar()->value();
+    if (length <= LongLine)
+        return {start, length, x, true};
+    const int advance = std::max(1, fontMetrics().horizontalAdvance(u'M'));
+    const qsizetype first = std::clamp<qsizetype>(horizontalScrollBar()->value() / advance - SliceSlack, 0, length);
+    const qsizetype count = std::min<qsizetype>(length - first, viewport()->width() / advance + 2 * SliceSlack);
+    return {start + first, count, x + int(first * advance), false};
+}
+
 void TTextView::UpdateScrollBars()
 {
     const int visibleLines = std::max(1, viewport()->height() / LineHeight());
@@ -133,28 +150,28 @@ void TTextView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     const int height = LineHeight();
-    const int x = Margin - horizontalScrollBar()->value();
     const qsizetype from = std::min(FAnchor, FCursor);
     const qsizetype to = std::max(FAnchor, FCursor);
     const int first = FirstVisibleLine();
     const int last = std::min(LineCount(), first + viewport()->height() / height + 2);
     int widest = FTextWidth;
     for (int i = first; i < last; ++i) {
-        QTextLayout layout(Line(i));
+        const TSlice slice = Slice(i);
+        QTextLayout layout(FText.mid(slice.Start, slice.Length));
         LayOut(layout);
         QList<QTextLayout::FormatRange> selection;
-        const qsizetype start = std::max(from, LineStart(i));
-        const qsizetype end = std::min(to, LineEnd(i));
+        const qsizetype start = std::max(from, slice.Start);
+        const qsizetype end = std::min(to, slice.Start + slice.Length);
         if (start < end) {
             QTextLayout::FormatRange range;
-            range.start = int(start - LineStart(i));
+            range.start = int(start - slice.Start);
             range.length = int(end - start);
             range.format.setBackground(palette().brush(QPalette::Highlight));
             range.format.setForeground(palette().brush(QPalette::HighlightedText));
             selection.append(range);
         }
-        layout.draw(&painter, QPointF(x, (i - first) * height), selection);
-        if (layout.lineCount() > 0)
+        layout.draw(&painter, QPointF(slice.X, (i - first) * height), selection);
+        if (slice.Whole && layout.lineCount() > 0)
             widest = std::max(widest, int(layout.lineAt(0).naturalTextWidth()));
     }
     if (widest > FTextWidth) {
@@ -174,11 +191,11 @@ qsizetype TTextView::OffsetAt(const QPoint &Point) const
     if (LineCount() == 0)
         return 0;
     const int line = std::clamp(FirstVisibleLine() + Point.y() / LineHeight(), 0, LineCount() - 1);
-    QTextLayout layout(Line(line));
+    const TSlice slice = Slice(line);
+    QTextLayout layout(FText.mid(slice.Start, slice.Length));
     LayOut(layout);
-    const int x = Point.x() - Margin + horizontalScrollBar()->value();
-    const int column = layout.lineCount() > 0 ? layout.lineAt(0).xToCursor(x) : 0;
-    return LineStart(line) + column;
+    const int column = layout.lineCount() > 0 ? layout.lineAt(0).xToCursor(Point.x() - slice.X) : 0;
+    return slice.Start + column;
 }
 
 void TTextView::mousePressEvent(QMouseEvent *event)

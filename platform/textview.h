@@ -53,6 +53,16 @@ private:
     qsizetype LineEnd(int Index) const;
     int LineOf(qsizetype Offset) const;
     int LineHeight() const;
+    // The part of a line that is laid out: all of it, or for a very long line
+    // the columns around the visible ones, placed as fixed-pitch glyphs.
+    struct TSlice
+    {
+        qsizetype Start;  // offset in the text
+        qsizetype Length;
+        int X;            // viewport x of its first character
+        bool Whole;
+    };
+    TSlice Slice(int Index) const;
     void LayOut(QTextLayout &Layout) const;
     void UpdateScrollBars();
     void Select(qsizetype Anchor, qsizetype Cursor);

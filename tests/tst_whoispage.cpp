@@ -49,6 +49,7 @@ private slots:
     void showsReplyLineByLine_data();
     void showsReplyLineByLine();
     void longReplyShownFromFirstLine();
+    void lineOfAMegabyteScrollsToItsEnd();
     void refusedConnectionLeavesMemoEmptyAndTells();
     void secondQueryClearsFirstReply();
     void serverBehaviours_data();
@@ -212,6 +213,22 @@ void tst_whoispage::longReplyShownFromFirstLine()
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(memo->SelectedText(), memo->Text());
+}
+
+// Only the visible part of a very long line is laid out; scrolled to the
+// end, the view still finds the characters under the mouse.
+void tst_whoispage::lineOfAMegabyteScrollsToItsEnd()
+{
+    TTextView *memo = form->memoWhoIs;
+    const QString line = QString(1 << 20, u'a') + u'Z';
+    memo->SetText(line);
+    memo->viewport()->repaint();
+    memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->maximum());
+    memo->viewport()->repaint();
+    const qsizetype atEnd = memo->OffsetAt(QPoint(memo->viewport()->width() - 6, 2));
+    QVERIFY2(atEnd >= line.size() - 1, qPrintable(QString::number(atEnd)));
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->viewport()->width() - 6, 2));
+    QCOMPARE(memo->SelectedText(), line);
 }
 
 void tst_whoispage::refusedConnectionLeavesMemoEmptyAndTells()

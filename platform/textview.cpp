@@ -1,5 +1,6 @@
 #include "platform/textview.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,11 +21,50 @@ constexpr int TabStopWidth = 80; // as the platform's plain text edit sets it
 constexpr qsizetype LongLine = 4096;
 constexpr qsizetype SliceSlack = 64; // columns laid out beyond each side of the view
 
+// What assistive tools see of the view: read-only text whose value is the
+// whole text and whose selection is the view's.
+class TTextViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit TTextViewAccessible(TTextView *view)
+        : QAccessibleWidget(view, QAccessible::EditableText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return View()->Text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+
+private:
+    TTextView *View() const { return static_cast<TTextView *>(widget()); }
+};
+
+QAccessibleInterface *TextViewAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TTextView") && object && object->isWidgetType())
+        return new TTextViewAccessible(static_cast<TTextView *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TTextView::TTextView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(TextViewAccessible), true);
+    Q_UNUSED(accessible);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -206,10 +246,22 @@ void TTextView::mousePressEvent(QMouseEvent *event)
     Select(event->modifiers() & Qt::ShiftModifier ? FAnchor : at, at);
 }
 
+// Dragging past an edge scrolls that way, so a selection can grow beyond
+// what is on screen.
 void TTextView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        Select(FAnchor, OffsetAt(event->position().toPoint()));
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->position().toPoint();
+    if (at.y() < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (at.y() >= viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (at.x() < 0)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (at.x() >= viewport()->width())
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Select(FAnchor, OffsetAt(at));
 }
 
 // A double click selects the word under the mouse.

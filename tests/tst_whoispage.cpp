@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "platform/textview.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
@@ -210,6 +211,12 @@ void tst_whoispage::longReplyShownFromFirstLine()
     QTest::mouseMove(memo->viewport(), QPoint(3, lineHeight * 2 + lineHeight / 2));
     QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, QPoint(3, lineHeight * 2 + lineHeight / 2));
     QCOMPARE(memo->SelectedText(), QStringLiteral("line 9 %1\nline 10 %1\n").arg(QString(100, u'x')));
+    // Dragging below the view scrolls on and selects further.
+    QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, QPoint(3, lineHeight / 2));
+    QTest::mouseMove(memo->viewport(), QPoint(3, memo->viewport()->height() + 5));
+    QCOMPARE(memo->FirstVisibleLine(), 11);
+    QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, QPoint(3, memo->viewport()->height() + 5));
+    QVERIFY(memo->SelectedText().startsWith(QStringLiteral("line 9 ")));
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(memo->SelectedText(), memo->Text());
@@ -337,6 +344,10 @@ void tst_whoispage::copyGivesTheMarksAsShown()
     TTextView *memo = form->memoWhoIs;
     const QString shown = QString::fromUtf8("[127.0.0.1]\nrlo<U+202E>TXT.EXE\u2407");
     QCOMPARE(memo->Text(), shown);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(memo);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Value), shown);
+    QVERIFY(accessible->state().readOnly);
 
     std::unique_ptr<QMenu> menu(memo->CreateStandardContextMenu());
     QAction *copy = menu->actions().value(0);

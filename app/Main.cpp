@@ -599,7 +599,7 @@ void TfrmMain::btnWhoIsClick(QObject *)
 
 void TfrmMain::WhoIsQueryAsking(const QString &Protocol, const QString &Server)
 {
-    FAskedServer = Protocol == QLatin1String("WHOIS") ? Server : Protocol + u' ' + Server;
+    FAskedServer = WhoIsReply::ServerName(Protocol, Server);
     FAskedSince = std::chrono::steady_clock::now();
     tmWhoIsStatusTimer(tmWhoIsStatus);
 }

@@ -7,11 +7,20 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
 using TClock = std::chrono::steady_clock;
 
-TWhoIsHop::TEnd EndOf(const TPXWhoIs &Client)
+void BindToQuery(TPXInetBase &Client, TCancelToken &Stop, TClock::time_point Deadline)
+{
+    Client.SetStopToken(&Stop);
+    if (Deadline == TClock::time_point::max()) {
+        Client.SetDeadline(0);
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+    Client.SetDeadline(int(std::clamp<decltype(left)>(left, 1, INT_MAX)));
+}
+
+TWhoIsHop::TEnd EndOfExchange(const TPXInetBase &Client)
 {
     if (Client.ReplyCut())
         return TWhoIsHop::heCut;
@@ -21,8 +30,6 @@ TWhoIsHop::TEnd EndOf(const TPXWhoIs &Client)
         return TWhoIsHop::heStopped;
     return TWhoIsHop::heDone;
 }
-
-} // namespace
 
 TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
 {
@@ -41,16 +48,10 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
             client.SetPort(port);
             client.SetTimeout(timeout);
             client.SetMaxReplySize(maxReplySize);
-            client.SetStopToken(&Stop);
-            if (Deadline != TClock::time_point::max()) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
-                client.SetDeadline(int(std::clamp<decltype(left)>(left, 1, INT_MAX)));
-            } else {
-                client.SetDeadline(0);
-            }
+            BindToQuery(client, Stop, Deadline);
             client.SetDomain(Query);
             hop.Reply = client.Execute();
-            hop.End = EndOf(client);
+            hop.End = EndOfExchange(client);
         } catch (const Exception &e) {
             hop.End = TWhoIsHop::heFailed;
             hop.Error = e.Message();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+class TPXInetBase;
 class TPXWhoIs;
 
 // Called on the worker each time the query turns to another server.
@@ -23,6 +24,12 @@ using TWhoIsAsking = std::function<void(const QString &Protocol, const QString &
 using TWhoIsJob = std::function<QList<TWhoIsHop>(const QString &Query, TCancelToken &Stop,
                                                  std::chrono::steady_clock::time_point Deadline,
                                                  const TWhoIsAsking &OnAsking)>;
+
+// One hop of a query under the query's bounds: Client gets the stop token and
+// what is left of Deadline (at least 1 ms; none when Deadline is the clock's
+// maximum), and after its Execute, the way the exchange ended.
+void BindToQuery(TPXInetBase &Client, TCancelToken &Stop, std::chrono::steady_clock::time_point Deadline);
+TWhoIsHop::TEnd EndOfExchange(const TPXInetBase &Client);
 
 // The job of a query with one server: one Execute of a WHOIS component set up
 // as Settings is now (port, host or address, time limits, reply cap). The

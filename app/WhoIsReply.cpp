@@ -90,10 +90,14 @@ QStringList MemoLines(const QByteArray &reply)
     return MemoText(reply).split(u'\n');
 }
 
+QString ServerName(const QString &Protocol, const QString &Server)
+{
+    return Protocol == QLatin1String("WHOIS") ? Server : Protocol + u' ' + Server;
+}
+
 QString HeaderLine(const TWhoIsHop &Hop)
 {
-    const QString server = Hop.Protocol == QLatin1String("WHOIS") ? Hop.Server : Hop.Protocol + u' ' + Hop.Server;
-    return u'[' + server + u']';
+    return u'[' + ServerName(Hop.Protocol, Hop.Server) + u']';
 }
 
 QString EndLine(const TWhoIsHop &Hop)

@@ -27,6 +27,9 @@ QList<QByteArray> SplitLines(const QByteArray &reply);
 QString MemoText(const QByteArray &reply, bool Complete = true);
 QStringList MemoLines(const QByteArray &reply);
 
+// How the memo and the status line name a server: "whois.iana.org",
+// "RDAP https://...".
+QString ServerName(const QString &Protocol, const QString &Server);
 // The line above a hop's reply: "[whois.iana.org]", "[RDAP https://...]".
 QString HeaderLine(const TWhoIsHop &Hop);
 // The line below a hop's reply that says how it ended; empty for heDone.

@@ -23,19 +23,19 @@
 #include "platform/messagebox.h"
 #include "platform/splitter.h"
 #include "platform/syscolors.h"
+#include "platform/textview.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -310,10 +310,8 @@ void TfrmMain::CreateWhoIsPage()
     tsWhoIs = new QWidget;
     tsWhoIs->setObjectName(QStringLiteral("tsWhoIs"));
     tsWhoIs->setWindowTitle(QStringLiteral("Who Is"));
-    memoWhoIs = new QPlainTextEdit(tsWhoIs);
+    memoWhoIs = new TTextView(tsWhoIs);
     memoWhoIs->setObjectName(QStringLiteral("memoWhoIs"));
-    memoWhoIs->setReadOnly(true);
-    memoWhoIs->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoWhoIs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoWhoIs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoWhoIs->setFont(StoredFont(QStringLiteral("Courier"), -13));
@@ -327,12 +325,23 @@ void TfrmMain::CreateWhoIsPage()
     lblWhoIsServer->setFixedHeight(18);
     lblWhoIsServer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblWhoIsServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The running query's server and time, under the memo.
+    lblWhoIsStatus = new QLabel(tsWhoIs);
+    lblWhoIsStatus->setObjectName(QStringLiteral("lblWhoIsStatus"));
+    lblWhoIsStatus->setFixedHeight(20);
+    lblWhoIsStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblWhoIsStatus->setTextFormat(Qt::PlainText);
     auto *whoIsLayout = new QVBoxLayout(tsWhoIs);
     whoIsLayout->setContentsMargins(0, 0, 0, 0);
     whoIsLayout->setSpacing(0);
     whoIsLayout->addWidget(lblWhoIsServer);
-    whoIsLayout->addWidget(memoWhoIs);
+    whoIsLayout->addWidget(memoWhoIs, 1);
+    whoIsLayout->addWidget(lblWhoIsStatus);
     pcMode->addWidget(tsWhoIs);
+
+    WhoIsQuery = new TWhoIsQuery(this);
+    tmWhoIsStatus = new QTimer(this);
+    tmWhoIsStatus->setInterval(1000);
 }
 
 // A page for one list box and, on some pages, a credit label under it. The
@@ -425,6 +434,15 @@ void TfrmMain::ConnectHandlers()
     connect(btnWhoIs, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(btnWhoIs); }); });
     // A double click and Enter both activate a row.
     connect(lbDomain, &QAbstractItemView::activated, this, [this] { Guarded([this] { lbDomainDblClick(lbDomain); }); });
+    connect(edHost, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edHostReturnPressed(edHost); }); });
+    connect(WhoIsQuery, &TWhoIsQuery::Asking, this,
+            [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
+    connect(WhoIsQuery, &TWhoIsQuery::Finished, this,
+            [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
+    connect(tmWhoIsStatus, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(tmWhoIsStatus); });
+    // Escape stops a running query wherever the focus is.
+    auto *stopQuery = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stopQuery, &QShortcut::activated, WhoIsQuery, &TWhoIsQuery::Stop);
 }
 
 // Every page and the About box can be reached from the keyboard: the About
@@ -627,13 +645,17 @@ void TfrmMain::pcModeChange(QObject *)
 
 void TfrmMain::edHostChange(QObject *)
 {
-    btnWhoIs->setEnabled(!edHost->text().isEmpty());
+    btnWhoIs->setEnabled(WhoIsQuery->Running() || !edHost->text().isEmpty());
     ShowWhoIsServer();
 }
 
 void TfrmMain::ShowWhoIsServer()
 {
-    const QString server = TWhoIsChain::FirstServerText(edHost->text(), PXWhoIs->ServerList());
+    QString server;
+    if (PXWhoIs->AutoSelectServer())
+        server = TWhoIsChain::FirstServerText(edHost->text(), PXWhoIs->ServerList());
+    else if (!edHost->text().isEmpty())
+        server = PXWhoIs->Host().isEmpty() ? PXWhoIs->Address() : PXWhoIs->Host();
     lblWhoIsServer->setText(server.isEmpty() ? QString() : QStringLiteral(" Server: ") + server);
 }
 
@@ -651,26 +673,87 @@ void TfrmMain::lbDomainDblClick(QObject *)
     btnWhoIsClick(btnWhoIs);
 }
 
+void TfrmMain::edHostReturnPressed(QObject *)
+{
+    if (btnWhoIs->isEnabled() && !WhoIsQuery->Running())
+        btnWhoIsClick(edHost);
+}
+
+// Starts a query on the worker, or stops the one that runs. The window goes
+// on working meanwhile; the reply comes back in WhoIsQueryFinished.
 void TfrmMain::btnWhoIsClick(QObject *)
 {
-    memoWhoIs->clear();
-    PXWhoIs->SetDomain(edHost->text());
-    QByteArray reply;
-    {
-        // The query blocks the window until the server has answered or the
-        // time limit has run out.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        reply = PXWhoIs->Execute();
+    if (WhoIsQuery->Running()) {
+        WhoIsQuery->Stop();
+        return;
     }
-    const QStringList lines = WhoIsReply::MemoLines(reply);
-    if (!lines.isEmpty())
-        memoWhoIs->setPlainText(lines.join(u'\n'));
+    memoWhoIs->Clear();
+    PXWhoIs->SetDomain(edHost->text());
+    const TWhoIsJob job = WhoIsJob ? WhoIsJob : DefaultWhoIsJob();
+    WhoIsQuery->Start(job, edHost->text(), PXWhoIs->Deadline());
+    ShowWhoIsRunning(true);
+}
 
-    QTextCursor start = memoWhoIs->textCursor();
-    start.movePosition(QTextCursor::Start);
-    memoWhoIs->setTextCursor(start);
-    memoWhoIs->ensureCursorVisible();
+// The component's settings decide the query: with AutoSelectServer the chain
+// starts at the server it chooses and follows the referrals; without it the
+// query is one exchange with the server the component names.
+TWhoIsJob TfrmMain::DefaultWhoIsJob() const
+{
+    if (!PXWhoIs->AutoSelectServer())
+        return OneExchangeJob(*PXWhoIs);
+    TWhoIsChain chain;
+    chain.CopySettings(*PXWhoIs);
+    return chain.Job();
+}
+
+void TfrmMain::WhoIsQueryAsking(const QString &Protocol, const QString &Server)
+{
+    FAskedServer = WhoIsReply::ServerName(Protocol, Server);
+    FAskedSince = std::chrono::steady_clock::now();
+    tmWhoIsStatusTimer(tmWhoIsStatus);
+}
+
+void TfrmMain::tmWhoIsStatusTimer(QObject *)
+{
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
+    lblWhoIsStatus->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
+}
+
+// A query whose only server failed shows the error in a box and leaves the
+// memo empty; anything else goes into the memo, from its first line.
+void TfrmMain::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
+{
+    ShowWhoIsRunning(false);
+    // What IANA named is remembered now, so the line may name a shorter way.
+    ShowWhoIsServer();
+    if (WhoIsReply::IsLoneFailure(Hops))
+        ShowMessageBox(Hops.first().Error, TMessageKind::Error);
+    else
+        memoWhoIs->SetText(WhoIsReply::MemoText(Hops));
+}
+
+// While a query runs the button is Stop, the page shows the busy cursor and
+// the status line counts the seconds.
+void TfrmMain::ShowWhoIsRunning(bool running)
+{
+    btnWhoIs->setText(running ? QStringLiteral("Stop") : QStringLiteral("..."));
+    btnWhoIs->resize(running ? btnWhoIs->fontMetrics().horizontalAdvance(btnWhoIs->text()) + 10 : 21,
+                     btnWhoIs->height());
+    FormResize(this);
+    edHostChange(edHost);
+    if (running) {
+        tsWhoIs->setCursor(Qt::BusyCursor);
+        memoWhoIs->viewport()->setCursor(Qt::BusyCursor);
+        FAskedServer.clear();
+        FAskedSince = std::chrono::steady_clock::now();
+        tmWhoIsStatus->start();
+    } else {
+        tsWhoIs->unsetCursor();
+        memoWhoIs->viewport()->setCursor(Qt::IBeamCursor);
+        tmWhoIsStatus->stop();
+        lblWhoIsStatus->clear();
+    }
 }
 
 void TfrmMain::lblLogoClick(QObject *)

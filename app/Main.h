@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WhoIsQuery.h"
 #include "data/subdivisions.h"
 #include "platform/listbox.h"
 
@@ -10,15 +11,16 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class TImageList;
 class TPXOutlookbar;
 class TPXWhoIs;
 class TRunningText;
+class TTextView;
 
 // The main window: the search box, the copyright strip, the navigation bar and
 // the pages with the lookup lists and the WhoIs page.
@@ -51,7 +53,12 @@ public:
     TListBox *lbDomain;
     QWidget *tsWhoIs;
     QLabel *lblWhoIsServer;
-    QPlainTextEdit *memoWhoIs;
+    TTextView *memoWhoIs;
+    QLabel *lblWhoIsStatus;
+    // The query the WhoIs page runs on its worker; empty for one exchange
+    // with the server PXWhoIs has chosen.
+    TWhoIsJob WhoIsJob;
+    TWhoIsQuery *WhoIsQuery;
 
     // The fifteen subdivision pages, in page order (SubdivisionPages). Each page
     // is there from the start, empty; its list and credit label are built the
@@ -104,6 +111,10 @@ public:
     void btnWhoIsClick(QObject *Sender);
     void edHostChange(QObject *Sender);
     void lbDomainDblClick(QObject *Sender);
+    void edHostReturnPressed(QObject *Sender);
+    void WhoIsQueryAsking(const QString &Protocol, const QString &Server);
+    void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops);
+    void tmWhoIsStatusTimer(QObject *Sender);
     void FormCreate(QObject *Sender);
     void lblLogoClick(QObject *Sender);
     void PXOutlookbarIconClick(QObject *Sender);
@@ -136,6 +147,12 @@ private:
     void SetUpAccessibleNames();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
     void ShowWhoIsServer();
+    void ShowWhoIsRunning(bool running);
+    TWhoIsJob DefaultWhoIsJob() const;
+
+    QTimer *tmWhoIsStatus = nullptr;
+    QString FAskedServer;
+    std::chrono::steady_clock::time_point FAskedSince;
 
     bool FCentred = false;
     struct TPageControls

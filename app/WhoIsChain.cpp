@@ -1,5 +1,6 @@
 #include "app/WhoIsChain.h"
 
+
 #include "components/PXWhoIs.h"
 #include "platform/cancel.h"
 
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 namespace {
 
@@ -155,7 +155,8 @@ bool DeadlinePassed(TWhoIsChain::TClock::time_point Deadline)
 } // namespace
 
 TWhoIsChain::TWhoIsChain()
-    : FServerList(TPXWhoIs::BuiltInServerList()), FPort(TPXWhoIs::WhoisPort), FTimeout(TPXInetBase::DefaultTimeout)
+    : FServerList(TPXWhoIs::BuiltInServerList()), FPort(TPXWhoIs::WhoisPort), FTimeout(TPXInetBase::DefaultTimeout),
+      FMaxReplySize(TPXInetBase::DefaultMaxReplySize)
 {
 }
 
@@ -164,6 +165,7 @@ void TWhoIsChain::CopySettings(const TPXWhoIs &Source)
     FServerList = Source.ServerList();
     FPort = Source.Port();
     FTimeout = Source.Timeout();
+    FMaxReplySize = Source.MaxReplySize();
 }
 
 void TWhoIsChain::SetAddressMap(const QHash<QString, TEndpoint> &Value)
@@ -233,6 +235,12 @@ TWhoIsChain::TServer TWhoIsChain::Referral(const QByteArray &Reply, bool FromIan
     return {};
 }
 
+TWhoIsJob TWhoIsChain::Job() const
+{
+    return [chain = *this](const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
+                           const TWhoIsAsking &OnAsking) mutable { return chain.Run(Query, Stop, Deadline, OnAsking); };
+}
+
 QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
                                   const TAskingEvent &OnAsking)
 {
@@ -280,19 +288,6 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
     return hops;
 }
 
-// The wait limit of a hop: the chain's Timeout, or what is left of the
-// query's time when that is shorter. DeadlineBinds tells which.
-int TWhoIsChain::HopTimeout(TClock::time_point Deadline, bool &DeadlineBinds) const
-{
-    DeadlineBinds = false;
-    if (Deadline == TClock::time_point::max())
-        return FTimeout;
-    const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
-    const int leftMs = int(std::clamp<qint64>(left, 1, INT_MAX));
-    DeadlineBinds = FTimeout <= 0 || leftMs <= FTimeout;
-    return DeadlineBinds ? leftMs : FTimeout;
-}
-
 // One exchange with one server, bounded by what is left of the query's time.
 TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop,
                               TClock::time_point Deadline)
@@ -310,46 +305,32 @@ TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelTok
         WhoIs.SetPort(Server.Port ? Server.Port : FPort);
     }
 
-    // --- Deadline and stop seam ---------------------------------------------
-    // Until the component bounds a whole Execute and can be woken by the stop
-    // token, each wait of this hop gets at most what is left of the query's
-    // deadline, and Stop is seen between hops (in Run). With the component's
-    // own bounds this becomes:
-    //     WhoIs.SetDeadline(left); WhoIs.SetStopToken(&Stop);
-    // and the ends below read DeadlineReached(), ReplyCut() and Stopped().
-    Q_UNUSED(Stop);
-    bool deadlineBinds;
-    const int timeout = HopTimeout(Deadline, deadlineBinds);
-    WhoIs.SetTimeout(timeout);
-    // -------------------------------------------------------------------------
+    // The component bounds the exchange by what is left of the query's time
+    // and wakes on the stop token; a stopped, late or cut exchange keeps what
+    // had arrived.
+    WhoIs.SetTimeout(FTimeout);
+    WhoIs.SetMaxReplySize(FMaxReplySize);
+    BindToQuery(WhoIs, Stop, Deadline);
 
     int receiveError = 0;
     WhoIs.OnError = [&receiveError](QObject *, TClientSocket *, TErrorEvent, int &ErrorCode) {
         receiveError = ErrorCode;
     };
-    const auto timedOut = [&](const QString &Error) {
-        hop.Reply.clear();
-        hop.End = deadlineBinds ? TWhoIsHop::heDeadline : TWhoIsHop::heFailed;
-        hop.Error = deadlineBinds ? QStringLiteral("the query's time ran out") : Error;
-    };
     try {
         hop.Reply = WhoIs.Execute();
-    } catch (const ESocketError &e) {
-        if (e.ErrorCode() == ETIMEDOUT) {
-            timedOut(e.Message());
-        } else {
-            hop.End = TWhoIsHop::heFailed;
-            hop.Error = e.Message();
-        }
-        return hop;
+        hop.End = EndOfExchange(WhoIs);
     } catch (const Exception &e) {
         hop.End = TWhoIsHop::heFailed;
         hop.Error = e.Message();
         return hop;
     }
+    if (hop.End != TWhoIsHop::heDone)
+        return hop;
 
     if (receiveError == ETIMEDOUT) {
-        timedOut(QStringLiteral("no reply within %1 ms").arg(timeout));
+        hop.Reply.clear();
+        hop.End = TWhoIsHop::heFailed;
+        hop.Error = QStringLiteral("no reply within %1 ms").arg(FTimeout);
     } else if (receiveError != 0) {
         hop.Reply.clear();
         hop.End = TWhoIsHop::heFailed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WhoIsHop.h"
+#include "app/WhoIsQuery.h"
 
 #include <QHash>
 #include <QList>
@@ -40,7 +41,7 @@ public:
 
     TWhoIsChain();
 
-    // Takes ServerList, Port and Timeout from a configured component.
+    // Takes ServerList, Port, Timeout and MaxReplySize from a configured component.
     void CopySettings(const TPXWhoIs &Source);
     void SetServerList(const QStringList &Value) { FServerList = Value; }
     void SetPort(int Value) { FPort = Value; }
@@ -56,6 +57,8 @@ public:
     // TClock::time_point::max() as Deadline sets no limit beyond Timeout.
     QList<TWhoIsHop> Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
                          const TAskingEvent &OnAsking = {});
+    // Run, with a copy of this chain's settings, as the job of the WhoIs page.
+    TWhoIsJob Job() const;
 
     // The text naming the server the next query for Query asks first, e.g.
     // "whois.denic.de" or "whois.iana.org, then the server it names"; empty
@@ -74,11 +77,11 @@ private:
 
     static TServer FirstServer(const QString &Query, const QStringList &ServerList);
     static TServer Referral(const QByteArray &Reply, bool FromIana);
-    int HopTimeout(TClock::time_point Deadline, bool &DeadlineBinds) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
 
     QStringList FServerList;
     int FPort;
     int FTimeout;
+    int FMaxReplySize;
     QHash<QString, TEndpoint> FAddressMap;
 };

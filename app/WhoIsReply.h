@@ -1,19 +1,44 @@
 #pragma once
 
+#include "app/WhoIsHop.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
-// Turning a WHOIS reply into memo lines: every line feed ends a line and is
-// not part of it, the text after the last line feed is the last line, and
-// carriage returns stay in their lines.
+// Turning WHOIS replies into memo text. Every line feed ends a line and is not
+// part of it, the text after the last line feed is the last line, and carriage
+// returns stay in their lines (and show as nothing).
+//
+// The text is shown faithfully but safely: C0 control characters other than
+// tab, CR, LF and NUL become their control pictures (U+2400 + code), and the
+// invisible characters that reorder or break the text around them (bidi
+// embeddings, overrides, isolates and marks, line and paragraph separators)
+// become "<U+XXXX>", so that no reply can draw one thing and hold another.
 namespace WhoIsReply {
 
 QList<QByteArray> SplitLines(const QByteArray &reply);
 
-// The lines as the memo shows them: UTF-8 when the whole reply is valid
-// UTF-8, otherwise one character per byte in the memo's Cyrillic code page.
-// A carriage return shows as nothing, as it does in a line of the memo.
+// The reply as the memo shows it, lines joined by LF: UTF-8 when the whole
+// reply is valid UTF-8, otherwise one character per byte in the memo's
+// Cyrillic code page. A reply that was broken off (Complete false) may end
+// inside a UTF-8 sequence; that last piece is left out.
+QString MemoText(const QByteArray &reply, bool Complete = true);
 QStringList MemoLines(const QByteArray &reply);
+
+// How the memo and the status line name a server: "whois.iana.org",
+// "RDAP https://...".
+QString ServerName(const QString &Protocol, const QString &Server);
+// The line above a hop's reply: "[whois.iana.org]", "[RDAP https://...]".
+QString HeaderLine(const TWhoIsHop &Hop);
+// The line below a hop's reply that says how it ended; empty for heDone.
+QString EndLine(const TWhoIsHop &Hop);
+// All hops in the order asked, each under its header and an empty line
+// between two hops.
+QString MemoText(const QList<TWhoIsHop> &Hops);
+// A query whose one and only hop failed: the page shows the error in a box
+// and leaves the memo empty.
+bool IsLoneFailure(const QList<TWhoIsHop> &Hops);
 
 } // namespace WhoIsReply

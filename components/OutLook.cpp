@@ -331,7 +331,7 @@ bool readFont(TReader &Reader, const QString &part, QFont &font)
             font.setPointSizeF(old.pointSizeF());
     }
     else if (part == QLatin1String("Height"))
-        font.setPixelSize(qMax(1, qAbs(Reader.ReadInteger())));
+        font.setPixelSize(qMax(1, qAbs(qMax(-INT_MAX, Reader.ReadInteger()))));
     else if (part == QLatin1String("Size"))
         font.setPointSize(qMax(1, Reader.ReadInteger()));
     else if (part == QLatin1String("Bold"))

@@ -227,41 +227,77 @@ QByteArray TPXInetBase::Execute()
     BeforeExecute();
     if (Host().isEmpty() && Address().isEmpty())
         throw Exception(QStringLiteral("Host/Address is not defined."));
-    Connect();
+    FDeadlineReached = FReplyCut = FStopped = false;
+    FSocket->SetDeadline(FDeadline > 0 ? TClientSocket::TClock::now() + std::chrono::milliseconds(FDeadline)
+                                       : TClientSocket::TClock::time_point::max());
     QByteArray Reply;
     try {
-        Reply = Exchange();
-    } catch (...) {
-        // A failed send or receive has closed the connection already; what
-        // came before the failure is not a reply.
-        Reply = NoConnectionText;
+        if (StopToken() && StopToken()->Cancelled())
+            throw ESocketInterrupted(true);
+        Connect();
+        try {
+            Exchange(Reply);
+        } catch (const ESocketInterrupted &) {
+            throw;
+        } catch (...) {
+            // A failed send or receive has closed the connection already;
+            // what came before the failure is not a reply.
+            Reply = NoConnectionText;
+        }
+    } catch (const ESocketInterrupted &Interruption) {
+        // Stopped or out of time: what had arrived is the reply.
+        NoteInterruption(Interruption);
     }
     AfterExecute(Reply);
     return Reply;
 }
 
-// Sends the request and reads until the server closes. Every received byte is
-// kept, zero bytes included.
-QByteArray TPXInetBase::Exchange()
+void TPXInetBase::NoteInterruption(const ESocketInterrupted &Interruption)
+{
+    FStopped = Interruption.Stopped();
+    FDeadlineReached = !Interruption.Stopped();
+}
+
+// Sends the request and reads until the server closes.
+void TPXInetBase::Exchange(QByteArray &Reply)
 {
     const QByteArray Request = GetRequest();
     int Sent = 1; // an empty request sends nothing and counts as sent
     if (!Request.isEmpty())
         Sent = FSocket->SendBuf(Request.constData(), int(Request.size()));
 
-    QByteArray Reply;
-    if (Sent <= 0) {
+    if (Sent <= 0)
         Reply = NoAnswerText;
-    } else {
-        char Buffer[129];
-        for (;;) {
-            const int Count = FSocket->ReceiveBuf(Buffer, int(sizeof Buffer));
-            if (Count <= 0)
-                break;
-            Reply.append(Buffer, Count);
+    else
+        Receive(Reply);
+    if (!FKeepConnection || FReplyCut)
+        Disconnect();
+}
+
+// Every received byte is kept, zero bytes included, up to MaxReplySize. The
+// bytes go straight to the end of the reply, and each read asks for one byte
+// more than the room left, which tells a reply that goes on past the cap.
+void TPXInetBase::Receive(QByteArray &Reply)
+{
+    for (;;) {
+        const qsizetype Kept = Reply.size();
+        const int Chunk =
+            FMaxReplySize > 0 ? int(qMin<qsizetype>(ReadChunkSize, FMaxReplySize - Kept + 1)) : ReadChunkSize;
+        Reply.resize(Kept + Chunk);
+        int Count = 0;
+        try {
+            Count = FSocket->ReceiveBuf(Reply.data() + Kept, Chunk);
+        } catch (...) {
+            Reply.resize(Kept);
+            throw;
+        }
+        Reply.resize(Kept + qMax(0, Count));
+        if (Count <= 0)
+            return;
+        if (FMaxReplySize > 0 && Reply.size() > FMaxReplySize) {
+            Reply.truncate(FMaxReplySize);
+            FReplyCut = true;
+            return;
         }
     }
-    if (!FKeepConnection)
-        Disconnect();
-    return Reply;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cancel.h"
 #include "platform/clientsocket.h"
 
 #include <QByteArray>
@@ -9,6 +10,11 @@
 // The base of the query components: one request-and-reply exchange with a TCP
 // server over an owned blocking client socket. A derived class supplies the
 // request and may edit the reply through the three hooks.
+//
+// Every Execute ends: each wait is bounded by Timeout, the whole exchange by
+// Deadline, the reply by MaxReplySize, and a stop token handed in ends it from
+// another thread. A stop, the deadline or the cap returns what had arrived and
+// says so through Stopped, DeadlineReached or ReplyCut.
 
 // True when T reads as a dotted numeric address: four pieces of 0 to 255 and
 // no fifth piece that is an integer.
@@ -23,12 +29,20 @@ class TPXInetBase : public QObject
     Q_PROPERTY(QString Address READ Address WRITE SetAddress)
     Q_PROPERTY(bool KeepConnection READ KeepConnection WRITE SetKeepConnection)
     Q_PROPERTY(int Timeout READ Timeout WRITE SetTimeout)
+    Q_PROPERTY(int Deadline READ Deadline WRITE SetDeadline)
+    Q_PROPERTY(int MaxReplySize READ MaxReplySize WRITE SetMaxReplySize)
+    Q_PROPERTY(bool DeadlineReached READ DeadlineReached)
+    Q_PROPERTY(bool ReplyCut READ ReplyCut)
+    Q_PROPERTY(bool Stopped READ Stopped)
 
 public:
     static const QByteArray NoAnswerText;
     static const QByteArray NoConnectionText;
     static constexpr int AboutLength = 10;
     static constexpr int DefaultTimeout = 30000;
+    static constexpr int DefaultDeadline = 60000;
+    static constexpr int DefaultMaxReplySize = 4 << 20;
+    static constexpr int ReadChunkSize = 64 << 10;
 
     explicit TPXInetBase(QObject *AOwner = nullptr);
     ~TPXInetBase() override;
@@ -47,6 +61,19 @@ public:
     void SetKeepConnection(bool Value) { FKeepConnection = Value; }
     int Timeout() const;
     void SetTimeout(int Milliseconds);
+    // Milliseconds from the start of Execute to its return; 0 for no limit.
+    int Deadline() const { return FDeadline; }
+    void SetDeadline(int Milliseconds) { FDeadline = qMax(0, Milliseconds); }
+    // Bytes of reply kept; 0 for no limit.
+    int MaxReplySize() const { return FMaxReplySize; }
+    void SetMaxReplySize(int Bytes) { FMaxReplySize = qMax(0, Bytes); }
+    // Cancel() on the token, from any thread, ends a running Execute.
+    TCancelToken *StopToken() const { return FSocket->StopToken(); }
+    void SetStopToken(TCancelToken *Token) { FSocket->SetStopToken(Token); }
+    // How the last Execute ended, when it did not end with the server's close.
+    bool DeadlineReached() const { return FDeadlineReached; }
+    bool ReplyCut() const { return FReplyCut; }
+    bool Stopped() const { return FStopped; }
     bool Connected() const { return FConnected; }
     TClientSocket *Socket() const { return FSocket; }
 
@@ -69,10 +96,17 @@ protected:
 
 private:
     void SetHostOrAddress(const QString &Value);
-    QByteArray Exchange();
+    void Exchange(QByteArray &Reply);
+    void Receive(QByteArray &Reply);
+    void NoteInterruption(const ESocketInterrupted &Interruption);
 
     TClientSocket *FSocket;
     QString FAbout;
     bool FConnected = false;
     bool FKeepConnection = false;
+    int FDeadline = DefaultDeadline;
+    int FMaxReplySize = DefaultMaxReplySize;
+    bool FDeadlineReached = false;
+    bool FReplyCut = false;
+    bool FStopped = false;
 };

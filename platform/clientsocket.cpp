@@ -4,46 +4,82 @@
 
 #include <QSocketNotifier>
 
+#include "platform/cancel.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 QString SystemErrorText(int errorCode)
 {
     return QString::fromLocal8Bit(std::strerror(errorCode));
 }
 
-// Waits on one descriptor; false when the time limit ran out. A limit of 0
-// waits for ever. Interrupted waits go on with the time that is left.
-bool PollFor(int handle, short events, int timeoutMs)
+// The outcome of a connect that was under way: 0 or the error it ended with.
+int PendingError(int handle)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int wait = -1;
-        if (timeoutMs > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            wait = left.count() > 0 ? int(left.count()) : 0;
-        }
-        pollfd p{handle, events, 0};
-        const int n = ::poll(&p, 1, wait);
-        if (n > 0)
-            return true;
-        if (n == 0)
-            return false;
-        if (errno != EINTR)
-            return true; // let the following call report the error
-    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
+        error = errno;
+    return error;
 }
+
+// What a name lookup shares with the thread that runs it. Whoever lets go of
+// it last frees it, so a lookup the waiter has given up on cleans up after
+// itself when the resolver finally returns.
+struct TLookupState
+{
+    QByteArray Name;
+    QByteArray Service;
+    addrinfo Hints{};
+    int Done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); // readable once the result is in
+    std::mutex Mutex;
+    int Rc = EAI_SYSTEM;
+    int Errno = 0;
+    addrinfo *List = nullptr;
+
+    ~TLookupState()
+    {
+        if (List)
+            ::freeaddrinfo(List);
+        if (Done >= 0)
+            ::close(Done);
+    }
+
+    void Run()
+    {
+        addrinfo *list = nullptr;
+        const int rc = ::getaddrinfo(Name.constData(), Service.constData(), &Hints, &list);
+        const int error = errno;
+        {
+            const std::lock_guard<std::mutex> lock(Mutex);
+            Rc = rc;
+            Errno = error;
+            List = list;
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(Done, &one, sizeof one);
+    }
+};
 
 } // namespace
 
@@ -61,6 +97,13 @@ ESocketError::ESocketError(int errorCode, const QString &api, const QString &sys
 {
 }
 
+ESocketInterrupted::ESocketInterrupted(bool stopped)
+    : ESocketError(stopped ? QStringLiteral("Stopped") : QStringLiteral("Deadline reached"),
+                   stopped ? ECANCELED : ETIME),
+      FStopped(stopped)
+{
+}
+
 TClientSocket::TClientSocket(QObject *AOwner)
     : QObject(AOwner)
 {
@@ -70,6 +113,19 @@ TClientSocket::~TClientSocket()
 {
     // No events from a dying object: just release the endpoint.
     CloseHandle();
+}
+
+template <typename TError>
+void TClientSocket::Fail(const TError &Error)
+{
+    Notify(OnDisconnect);
+    CloseHandle();
+    throw Error;
+}
+
+void TClientSocket::Interrupted(TWaitEnd End)
+{
+    Fail(ESocketInterrupted(End == weStopped));
 }
 
 void TClientSocket::CheckInactive() const
@@ -157,29 +213,13 @@ void TClientSocket::DoOpen()
         Fail(ESocketError(QStringLiteral("No address specified")));
     }
 
-    addrinfo *list = nullptr;
-    const int rc = ::getaddrinfo(name.constData(), QByteArray::number(FPort).constData(), &hints, &list);
-    if (rc != 0) {
-        if (rc == EAI_SYSTEM)
-            Fail(ESocketError(errno, QStringLiteral("getaddrinfo")));
-        Fail(ESocketError(rc, QStringLiteral("getaddrinfo"), QString::fromLocal8Bit(::gai_strerror(rc))));
-    }
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(Lookup(name, hints), &::freeaddrinfo);
 
-    try {
-        Notify(OnConnecting);
-    } catch (...) {
-        ::freeaddrinfo(list);
-        throw;
-    }
+    Notify(OnConnecting);
 
-    int lastError = 0;
-    bool timedOut = false;
-    bool pending = false;
-    const int handle = ConnectAny(list, lastError, timedOut, pending);
-    ::freeaddrinfo(list);
-
-    if (handle < 0) {
-        if (timedOut)
+    const TConnectResult connected = ConnectAny(list.get());
+    if (connected.Handle < 0) {
+        if (connected.Error == ETIMEDOUT)
             Fail(ESocketError(QStringLiteral("Socket error: %1 (%2), on API 'connect': %3 port %4 did not answer "
                                              "within %5 ms")
                                   .arg(SystemErrorText(ETIMEDOUT))
@@ -188,65 +228,126 @@ void TClientSocket::DoOpen()
                                   .arg(FPort)
                                   .arg(FTimeout),
                               ETIMEDOUT, QStringLiteral("connect")));
-        Fail(ESocketError(lastError, QStringLiteral("connect")));
+        Fail(ESocketError(connected.Error, QStringLiteral("connect")));
     }
 
-    FHandle = handle;
-    if (!pending)
+    FHandle = connected.Handle;
+    if (!connected.Pending)
         ConnectionMade();
     if (FClientType == ctNonBlocking && Active())
         StartNotifiers();
 }
 
+// A numeric address is read at once. A name goes to the system resolver on a
+// thread of its own, since the resolver cannot be interrupted: the wait for
+// it is bounded like any other, and a lookup given up on runs out unobserved.
+addrinfo *TClientSocket::Lookup(const QByteArray &Name, const addrinfo &Hints)
+{
+    const QByteArray service = QByteArray::number(FPort);
+    int rc = 0;
+    int error = 0;
+    addrinfo *list = nullptr;
+    if (Hints.ai_flags & AI_NUMERICHOST) {
+        rc = ::getaddrinfo(Name.constData(), service.constData(), &Hints, &list);
+        error = errno;
+    } else {
+        auto state = std::make_shared<TLookupState>();
+        state->Name = Name;
+        state->Service = service;
+        state->Hints = Hints;
+        if (state->Done < 0)
+            Fail(ESocketError(errno, QStringLiteral("eventfd")));
+        try {
+            std::thread([state] { state->Run(); }).detach();
+        } catch (const std::system_error &e) {
+            Fail(ESocketError(e.code().value(), QStringLiteral("getaddrinfo")));
+        }
+        const TWaitEnd end = Wait(state->Done, POLLIN);
+        if (end == weTimedOut)
+            Fail(ESocketError(ETIMEDOUT, QStringLiteral("getaddrinfo")));
+        if (end != weReady)
+            Interrupted(end);
+        const std::lock_guard<std::mutex> lock(state->Mutex);
+        rc = state->Rc;
+        error = state->Errno;
+        list = std::exchange(state->List, nullptr);
+    }
+    if (rc == EAI_SYSTEM)
+        Fail(ESocketError(error, QStringLiteral("getaddrinfo")));
+    if (rc != 0)
+        Fail(ESocketError(rc, QStringLiteral("getaddrinfo"), QString::fromLocal8Bit(::gai_strerror(rc))));
+    return list;
+}
+
 // Tries every address in turn, each with its own time limit. In non-blocking
 // mode the first connect that is under way is left Pending for the event loop.
-int TClientSocket::ConnectAny(addrinfo *List, int &LastError, bool &TimedOut, bool &Pending)
+TClientSocket::TConnectResult TClientSocket::ConnectAny(const addrinfo *List)
 {
-    for (addrinfo *ai = List; ai; ai = ai->ai_next) {
+    TConnectResult result;
+    for (const addrinfo *ai = List; ai; ai = ai->ai_next) {
         const int handle = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (handle < 0) {
-            LastError = errno;
-            TimedOut = false;
+            result.Error = errno;
             continue;
         }
         int rc;
         do {
             rc = ::connect(handle, ai->ai_addr, ai->ai_addrlen);
         } while (rc < 0 && errno == EINTR);
-        if (rc == 0)
-            return handle;
-        if (errno == EINPROGRESS && FClientType == ctNonBlocking) {
-            Pending = true;
-            return handle;
-        }
-        if (errno == EINPROGRESS) {
-            if (!PollFor(handle, POLLOUT, FTimeout)) {
-                ::close(handle);
-                LastError = ETIMEDOUT;
-                TimedOut = true;
-                continue;
-            }
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
-                error = errno;
-            if (error == 0)
-                return handle;
-            errno = error;
-        }
-        LastError = errno;
-        TimedOut = false;
+        int error = rc == 0 ? 0 : errno;
+        if (error == EINPROGRESS && FClientType == ctNonBlocking)
+            return {handle, 0, true};
+        if (error == EINPROGRESS)
+            error = AwaitConnect(handle);
+        if (error == 0)
+            return {handle, 0, false};
         ::close(handle);
+        result.Error = error;
     }
-    return -1;
+    return result;
 }
 
-void TClientSocket::Fail(const ESocketError &Error)
+// The end of a blocking connect under way: 0, its error, or ETIMEDOUT.
+int TClientSocket::AwaitConnect(int Handle)
 {
-    Notify(OnDisconnect);
-    CloseHandle();
-    throw Error;
+    const TWaitEnd end = Wait(Handle, POLLOUT);
+    if (end == weReady)
+        return PendingError(Handle);
+    if (end == weTimedOut)
+        return ETIMEDOUT;
+    ::close(Handle);
+    Interrupted(end);
 }
+
+// Waits until the descriptor is ready, the per-wait Timeout or the deadline
+// has passed, or the stop token fires, whichever comes first. The token is
+// watched through its descriptor, so a stop wakes the wait at once.
+TClientSocket::TWaitEnd TClientSocket::Wait(int Handle, short Events) const
+{
+    const TClock::time_point limit =
+        FTimeout > 0 ? TClock::now() + std::chrono::milliseconds(FTimeout) : TClock::time_point::max();
+    const TClock::time_point until = std::min(limit, FDeadline);
+    for (;;) {
+        int wait = -1;
+        if (until != TClock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now()).count();
+            wait = int(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        }
+        pollfd p[2] = {{Handle, Events, 0}, {FStopToken ? FStopToken->Fd() : -1, POLLIN, 0}};
+        const int n = ::poll(p, 2, wait);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n > 0 && p[1].revents)
+            return weStopped;
+        if (n != 0)
+            return weReady; // an error is left to the following call to report
+        if (TClock::now() >= FDeadline)
+            return weDeadline;
+        if (TClock::now() >= limit)
+            return weTimedOut;
+    }
+}
+
 
 void TClientSocket::ConnectionMade()
 {
@@ -271,12 +372,16 @@ void TClientSocket::CloseHandle()
     FConnected = false;
 }
 
+// The wait of send and receive. A stop or the deadline closes the connection
+// and throws; a time-out is an error like any other.
 bool TClientSocket::WaitFor(short Events, int &ErrorCode)
 {
-    if (PollFor(FHandle, Events, FTimeout))
-        return true;
-    ErrorCode = ETIMEDOUT;
-    return false;
+    const TWaitEnd end = Wait(FHandle, Events);
+    if (end == weTimedOut)
+        ErrorCode = ETIMEDOUT;
+    else if (end != weReady)
+        Interrupted(end);
+    return end == weReady;
 }
 
 // The error path of send and receive: the handler may clear the code to
@@ -360,10 +465,7 @@ void TClientSocket::NonBlockingWritable()
 {
     FWriteNotifier->setEnabled(false);
     if (!FConnected) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(FHandle, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
-            error = errno;
+        const int error = PendingError(FHandle);
         if (error != 0) {
             SocketFailed(eeConnect, error, "connect");
             return;

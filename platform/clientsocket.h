@@ -6,13 +6,17 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class QSocketNotifier;
+class TCancelToken;
 
 // A TCP client socket over POSIX sockets. In blocking mode every call does its
 // work before it returns and needs no event loop; each wait is bounded by
-// Timeout. In non-blocking mode the open only starts the connect, and the
+// Timeout, by an optional deadline for the whole open-send-receive, and by an
+// optional stop token; a wait that the deadline or the token ends throws
+// ESocketInterrupted after closing the connection. In non-blocking mode the open only starts the connect, and the
 // connect, read and write events come from the event loop.
 //
 // The socket is also its own connection object: event handlers get it both as
@@ -35,6 +39,17 @@ private:
     QString FApi;
 };
 
+// A wait ended by the stop token or by the deadline, not by the network.
+class ESocketInterrupted : public ESocketError
+{
+public:
+    explicit ESocketInterrupted(bool stopped);
+    bool Stopped() const { return FStopped; }
+
+private:
+    bool FStopped;
+};
+
 class TClientSocket : public QObject
 {
     Q_OBJECT
@@ -53,6 +68,12 @@ public:
     void SetClientType(TClientType Value);
     int Timeout() const { return FTimeout; }
     void SetTimeout(int Milliseconds);
+    using TClock = std::chrono::steady_clock;
+    // No deadline: TClock::time_point::max().
+    TClock::time_point Deadline() const { return FDeadline; }
+    void SetDeadline(TClock::time_point Value) { FDeadline = Value; }
+    TCancelToken *StopToken() const { return FStopToken; }
+    void SetStopToken(TCancelToken *Token) { FStopToken = Token; }
 
     bool Active() const { return FHandle >= 0; }
     void SetActive(bool Value);
@@ -74,8 +95,20 @@ public:
 private:
     void CheckInactive() const;
     void DoOpen();
-    [[noreturn]] void Fail(const ESocketError &Error);
-    int ConnectAny(struct addrinfo *List, int &LastError, bool &TimedOut, bool &Pending);
+    template <typename TError>
+    [[noreturn]] void Fail(const TError &Error);
+    struct TConnectResult
+    {
+        int Handle = -1; // the connected (or, Pending, connecting) endpoint
+        int Error = 0;   // when no address took: the last failure; ETIMEDOUT when the wait ran out
+        bool Pending = false;
+    };
+    TConnectResult ConnectAny(const struct addrinfo *List);
+    int AwaitConnect(int Handle);
+    struct addrinfo *Lookup(const QByteArray &Name, const struct addrinfo &Hints);
+    enum TWaitEnd { weReady, weTimedOut, weStopped, weDeadline };
+    TWaitEnd Wait(int Handle, short Events) const;
+    [[noreturn]] void Interrupted(TWaitEnd End);
     bool WaitFor(short Events, int &ErrorCode);
     int SocketFailed(TErrorEvent Kind, int ErrorCode, const char *Api);
     void CloseHandle();
@@ -91,6 +124,8 @@ private:
     int FPort = 0;
     TClientType FClientType = ctNonBlocking;
     int FTimeout = 0;
+    TClock::time_point FDeadline = TClock::time_point::max();
+    TCancelToken *FStopToken = nullptr;
     int FHandle = -1;
     bool FConnected = false;
     QSocketNotifier *FReadNotifier = nullptr;

@@ -43,10 +43,3 @@ QString FromWindows1251Table(QByteArrayView bytes)
     }
     return text;
 }
-
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}

@@ -10,6 +10,3 @@
 QString FromWindows1251(QByteArrayView bytes);
 // The program's own table alone.
 QString FromWindows1251Table(QByteArrayView bytes);
-
-// True when the bytes are well-formed UTF-8.
-bool IsValidUtf8(QByteArrayView bytes);

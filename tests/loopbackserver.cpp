@@ -89,6 +89,17 @@ TServerScript ReplyScript(const QByteArray &reply, const QList<int> &pieceSizes)
     return script;
 }
 
+TServerScript TrickleScript(const QByteArray &reply, int milliseconds)
+{
+    TServerScript script{TServerStep::Read()};
+    for (const char byte : reply) {
+        script.push_back(TServerStep::Write(QByteArray(1, byte)));
+        script.push_back(TServerStep::Wait(milliseconds));
+    }
+    script.push_back(TServerStep::Finish());
+    return script;
+}
+
 TLoopbackServer::TLoopbackServer(const TServerScript &script, TFamily family)
     : FScript(script), FFamily(family)
 {
@@ -148,6 +159,35 @@ bool TLoopbackServer::WaitForReceived(int connection, int count, int timeoutMs) 
     });
 }
 
+bool TLoopbackServer::WaitForSteps(int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(FMutex);
+    return FChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return FSteps >= count; });
+}
+
+void TLoopbackServer::StepDone()
+{
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        ++FSteps;
+    }
+    FChanged.notify_all();
+}
+
+// Sends until the client closes or the server is being stopped; never blocks
+// in a send that no reader will end.
+bool TLoopbackServer::SendEndlessly(int handle, const QByteArray &data)
+{
+    for (;;) {
+        pollfd p[2] = {{handle, POLLOUT, 0}, {FStopPipe[0], POLLIN, 0}};
+        if (::poll(p, 2, SafetyLimitMs) <= 0 || p[1].revents || (p[0].revents & (POLLERR | POLLHUP)))
+            return false;
+        const ssize_t n = ::send(handle, data.constData(), size_t(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+    }
+}
+
 bool TLoopbackServer::Stopping() const
 {
     pollfd p{FStopPipe[0], POLLIN, 0};
@@ -174,6 +214,7 @@ void TLoopbackServer::Run()
             std::lock_guard<std::mutex> lock(FMutex);
             connection = int(FReceived.size());
             FReceived.emplace_back();
+            FSteps = 0;
         }
         FChanged.notify_all();
         Play(handle, connection);
@@ -252,7 +293,12 @@ void TLoopbackServer::Play(int handle, int connection)
                 return;
             }
             break;
+        case TServerStep::Repeat:
+            SendEndlessly(handle, step.Data);
+            ::close(handle);
+            return;
         }
+        StepDone();
     }
     ::close(handle);
 }

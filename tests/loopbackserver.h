@@ -33,6 +33,7 @@ struct TServerStep
         Reset,         // close with a reset (SO_LINGER 0)
         Hold,          // say nothing; read until the client closes
         Respond,       // send what Responder makes of the bytes read so far
+        Repeat,        // send Data again and again until the client goes away
     };
 
     TKind Kind;
@@ -51,6 +52,7 @@ struct TServerStep
     {
         return {Respond, {}, 0, std::move(responder)};
     }
+    static TServerStep Endless(const QByteArray &data) { return {Repeat, data, 0}; }
 };
 
 using TServerScript = std::vector<TServerStep>;
@@ -61,6 +63,9 @@ TServerScript SendInPieces(const QByteArray &reply, const QList<int> &pieceSizes
 
 // The usual exchange: read the request, send the reply in pieces, close.
 TServerScript ReplyScript(const QByteArray &reply, const QList<int> &pieceSizes = {});
+
+// Reads the request, then sends the reply one byte every Milliseconds.
+TServerScript TrickleScript(const QByteArray &reply, int milliseconds);
 
 class TLoopbackServer
 {
@@ -82,6 +87,8 @@ public:
     QByteArray Received(int connection = 0) const;
     // Waits until the connection has brought at least count bytes; false on time-out.
     bool WaitForReceived(int connection, int count, int timeoutMs = 2000) const;
+    // Waits until the script has played count steps on the latest connection.
+    bool WaitForSteps(int count, int timeoutMs = 2000) const;
 
     void Stop();
 
@@ -90,6 +97,8 @@ private:
     void Play(int handle, int connection);
     bool ReadInto(int handle, int connection, int timeoutMs, bool untilLineFeed);
     bool Stopping() const;
+    bool SendEndlessly(int handle, const QByteArray &data);
+    void StepDone();
 
     TServerScript FScript;
     TFamily FFamily;
@@ -100,6 +109,7 @@ private:
     mutable std::mutex FMutex;
     mutable std::condition_variable FChanged;
     std::vector<QByteArray> FReceived;
+    int FSteps = 0;
 };
 
 // A loopback port that is bound but not listening: connects are refused.

@@ -6,13 +6,13 @@
 #include "components/OutLook.h"
 #include "components/PXWhoIs.h"
 #include "platform/messagebox.h"
+#include "platform/textview.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -86,7 +86,7 @@ void tst_keyboard::everyPageAndAboutWithoutMouse()
     QTest::keyClicks(focused(), QStringLiteral("example.test"));
     QVERIFY(tabTo(form->btnWhoIs));
     key(Qt::Key_Space);
-    QTRY_VERIFY(form->memoWhoIs->toPlainText().contains(QStringLiteral("Registrar: Loopback")));
+    QTRY_VERIFY(form->memoWhoIs->Text().contains(QStringLiteral("Registrar: Loopback")));
     QCOMPARE(server.Received(), QByteArray("example.test\r\n"));
 
     // The reply can be read from the keyboard too.

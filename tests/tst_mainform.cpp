@@ -8,13 +8,13 @@
 #include "platform/guarded.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
+#include "platform/textview.h"
 #include "components/RunText.h"
 
 #include <QDesktopServices>
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -200,7 +200,10 @@ void tst_mainform::pagesInOrderWithCaptions()
     QCOMPARE(form->tsChina()->objectName(), QStringLiteral("tsChina"));
     QCOMPARE(form->lblAustralia()->parentWidget(), form->tsAustralia());
     QCOMPARE(form->lblAustralia()->height(), 20);
-    QVERIFY(form->memoWhoIs->isReadOnly());
+    // The memo is read-only: typing into it changes nothing.
+    form->memoWhoIs->SetText(QStringLiteral("reply"));
+    QTest::keyClicks(form->memoWhoIs, "typed");
+    QCOMPARE(form->memoWhoIs->Text(), QStringLiteral("reply"));
 }
 
 void tst_mainform::focusAndPageChangesSelectNoRow()

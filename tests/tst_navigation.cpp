@@ -7,9 +7,9 @@
 #include "components/OutLook.h"
 
 #include "platform/imagelist.h"
+#include "platform/textview.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QPushButton>
 

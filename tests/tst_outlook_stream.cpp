@@ -94,6 +94,7 @@ private slots:
     void valuesRoundTrip();
     void badValuesRaise_data();
     void badValuesRaise();
+    void mostNegativeFontHeightIsClamped();
 };
 
 void tst_outlook_stream::barWrittenAndReadBackIsEqual()
@@ -279,6 +280,15 @@ void tst_outlook_stream::badValuesRaise()
     QVERIFY(raised);
     QVERIFY(!bar.Loading());
     QCOMPARE(bar.ButtonCount(), 0);
+}
+
+// The stored height is negated to a pixel size: the most negative integer has
+// no positive counterpart and must not overflow.
+void tst_outlook_stream::mostNegativeFontHeightIsClamped()
+{
+    TPXOutlookbar bar;
+    ReadComponent(QStringLiteral("object TPXOutlookbar\n  ButtonFont.Height = -2147483648\nend\n"), bar);
+    QCOMPARE(bar.ButtonFont().pixelSize(), 2147483647);
 }
 
 QTEST_MAIN(tst_outlook_stream)

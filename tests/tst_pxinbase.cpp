@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <thread>
 
 Q_DECLARE_METATYPE(TServerScript)
 
@@ -114,6 +115,12 @@ private slots:
     void settingsRefusedWhileConnected();
     void socketWithoutAddress();
     void nonBlockingModeNeedsEventLoop();
+    void replyKeptUpToMaxReplySize_data();
+    void replyKeptUpToMaxReplySize();
+    void deadlineBoundsExecute_data();
+    void deadlineBoundsExecute();
+    void stopTokenEndsExecute_data();
+    void stopTokenEndsExecute();
 };
 
 void tst_pxinbase::isIPAddress_data()
@@ -215,6 +222,12 @@ void tst_pxinbase::constructionDefaults()
     QCOMPARE(client->Connected(), false);
     QCOMPARE(client->Timeout(), 30000);
     QCOMPARE(client->Socket()->Timeout(), 30000);
+    QCOMPARE(client->Deadline(), 60000);
+    QCOMPARE(client->MaxReplySize(), 4 << 20);
+    QCOMPARE(client->StopToken(), nullptr);
+    QCOMPARE(client->DeadlineReached(), false);
+    QCOMPARE(client->ReplyCut(), false);
+    QCOMPARE(client->Stopped(), false);
 
     client->SetAbout(QStringLiteral("0123456789ABC"));
     QCOMPARE(client->About(), QStringLiteral("0123456789"));
@@ -236,7 +249,7 @@ void tst_pxinbase::executeReturnsEveryByte_data()
     QTest::newRow("1 MiB whole") << Pattern(1 << 20) << QList<int>();
     QTest::newRow("1 MiB in 4093/65537/1") << Pattern(1 << 20) << QList<int>{4093, 65537, 1};
     QTest::newRow("lines with CR LF and NUL")
-        << QByteArray("line one\r\n\0\0after nul\r\nlast\n\r\0", 32) << QList<int>{3};
+        << QByteArrayLiteral("line one\r\n\0\0after nul\r\nlast\n\r\0") << QList<int>{3};
     QTest::newRow("NUL first in a chunk") << QByteArray("\0abcdef", 7) << QList<int>();
 }
 
@@ -537,6 +550,135 @@ void tst_pxinbase::nonBlockingModeNeedsEventLoop()
     QCOMPARE(client.Connected(), false);
     QCOMPARE(client.Log.mid(1), (QStringList{"OnLookup", "OnConnecting", "GetRequest", "AfterExecute",
                                              "OnConnect", "OnDisconnect"}));
+}
+
+void tst_pxinbase::replyKeptUpToMaxReplySize_data()
+{
+    QTest::addColumn<TServerScript>("script");
+    QTest::addColumn<int>("maxReplySize");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<bool>("cut");
+
+    const QByteArray reply = Pattern(1000);
+    QTest::newRow("exactly the cap") << ReplyScript(reply, {7, 129}) << 1000 << reply << false;
+    QTest::newRow("one byte over") << ReplyScript(reply + "x", {7, 129}) << 1000 << reply << true;
+    QTest::newRow("no cap") << ReplyScript(reply) << 0 << reply << false;
+    QTest::newRow("endless, cut at 4 MiB")
+        << TServerScript{TServerStep::Read(), TServerStep::Endless(Pattern(65536))} << (4 << 20)
+        << Pattern(65536).repeated(64) << true;
+}
+
+// Past the cap the reply ends, the connection is closed, and ReplyCut says so;
+// AfterExecute still sees the reply.
+void tst_pxinbase::replyKeptUpToMaxReplySize()
+{
+    QFETCH(TServerScript, script);
+    QFETCH(int, maxReplySize);
+    QFETCH(QByteArray, kept);
+    QFETCH(bool, cut);
+
+    TLoopbackServer server(script);
+    TRecordingClient client;
+    client.ExpectServer(server);
+    client.SetKeepConnection(true);
+    client.SetMaxReplySize(maxReplySize);
+
+    client.Execute();
+    QCOMPARE(client.ReplySeen.size(), kept.size());
+    QCOMPARE(client.ReplySeen, kept);
+    QCOMPARE(client.ReplyCut(), cut);
+    QCOMPARE(client.DeadlineReached(), false);
+    QCOMPARE(client.Log.last(), QStringLiteral("AfterExecute"));
+    QCOMPARE(client.Connected(), !cut); // kept open only when the whole reply came
+    client.Disconnect();
+}
+
+void tst_pxinbase::deadlineBoundsExecute_data()
+{
+    QTest::addColumn<TServerScript>("script");
+    QTest::addColumn<bool>("backlogged");
+
+    QTest::newRow("trickle, 1 byte every 50 ms") << TrickleScript(Pattern(100), 50) << false;
+    QTest::newRow("silent after a part") << TServerScript{TServerStep::Read(), TServerStep::Write("part"),
+                                                          TServerStep::Silence()}
+                                         << false;
+    QTest::newRow("connect never answered") << TServerScript{} << true;
+}
+
+// Each wait is well inside Timeout, yet the deadline ends the whole exchange:
+// what had arrived is returned, without an error.
+void tst_pxinbase::deadlineBoundsExecute()
+{
+    QFETCH(TServerScript, script);
+    QFETCH(bool, backlogged);
+
+    static TFullBacklogListener unanswered;
+    if (backlogged && !unanswered.IsReady())
+        QSKIP("this system answers every loopback connect");
+    TLoopbackServer server(script);
+    TRecordingClient client;
+    client.ExpectServer(server);
+    if (backlogged)
+        client.SetPort(unanswered.Port());
+    client.SetTimeout(5000);
+    client.SetDeadline(300);
+
+    const QByteArray reply = client.Execute();
+    QVERIFY(client.DeadlineReached());
+    QVERIFY(!client.Stopped());
+    QVERIFY(!client.ReplyCut());
+    QCOMPARE(client.Log.last(), QStringLiteral("AfterExecute"));
+    QVERIFY(!client.Log.contains(QStringLiteral("OnError")));
+    QCOMPARE(client.Connected(), false);
+    QCOMPARE(client.Socket()->Active(), false);
+    if (backlogged) {
+        QCOMPARE(client.ReplySeen, QByteArray());
+    } else {
+        QVERIFY(!client.ReplySeen.isEmpty());
+        QVERIFY(Pattern(100).startsWith(client.ReplySeen) || client.ReplySeen == "part");
+    }
+    QCOMPARE(reply, client.ReplySeen + "!");
+}
+
+void tst_pxinbase::stopTokenEndsExecute_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("cancelFirst");
+    QTest::newRow("silent server, stopped from another thread") << "127.0.0.1" << false;
+    QTest::newRow("already stopped, numeric address") << "127.0.0.1" << true;
+    QTest::newRow("already stopped, name to look up") << "localhost" << true;
+}
+
+// A stop from another thread wakes the wait at once; Execute returns what had
+// arrived and says it was stopped.
+void tst_pxinbase::stopTokenEndsExecute()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, cancelFirst);
+
+    TLoopbackServer server({TServerStep::Read(), TServerStep::Write("part"), TServerStep::Silence()});
+    TRecordingClient client;
+    client.SetHost(host);
+    client.SetPort(server.Port());
+    client.SetTimeout(60000);
+    client.SetDeadline(0);
+    TCancelToken stop;
+    client.SetStopToken(&stop);
+    if (cancelFirst)
+        stop.Cancel();
+    std::thread stopper([&] {
+        if (!cancelFirst && server.WaitForSteps(2))
+            stop.Cancel();
+    });
+
+    client.Execute();
+    stopper.join();
+    QVERIFY(client.Stopped());
+    QVERIFY(!client.DeadlineReached());
+    QCOMPARE(client.ReplySeen, cancelFirst ? QByteArray() : QByteArray("part"));
+    QCOMPARE(client.Connected(), false);
+    QCOMPARE(client.Log.last(), QStringLiteral("AfterExecute"));
+    QCOMPARE(server.Connections(), cancelFirst ? 0 : 1);
 }
 
 QTEST_MAIN(tst_pxinbase)

@@ -5,10 +5,10 @@
 
 #include "components/RunText.h"
 #include "platform/syscolors.h"
+#include "platform/textview.h"
 
 #include <QLabel>
 #include <QMap>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -155,7 +155,7 @@ void tst_themes::textIsReadable()
 
     auto form = shownForm();
     form->edCode->setText(QStringLiteral("AD"));
-    form->memoWhoIs->setPlainText(QStringLiteral("Domain Name: EXAMPLE.TEST\nRegistrar: Loopback"));
+    form->memoWhoIs->SetText(QStringLiteral("Domain Name: EXAMPLE.TEST\nRegistrar: Loopback"));
 
     QWidget *widget = nullptr;
     QRect area;

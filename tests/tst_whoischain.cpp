@@ -3,6 +3,7 @@
 #include "app/WhoIsChain.h"
 #include "components/PXWhoIs.h"
 #include "loopbackserver.h"
+#include "whoisworld.h"
 #include "platform/cancel.h"
 
 #include <QtTest>
@@ -16,114 +17,6 @@ namespace {
 using TClock = TWhoIsChain::TClock;
 
 const TClock::time_point NoDeadline = TClock::time_point::max();
-
-QByteArray FirstLine(const QByteArray &received)
-{
-    return received.left(received.indexOf('\n')).trimmed();
-}
-
-// IANA's answer names the registry of the top-level domain, or for an
-// address or AS number the address registry, the way whois.iana.org writes it.
-QByteArray IanaAnswer(const QByteArray &received)
-{
-    static const std::map<QByteArray, QByteArray> registries{
-        {"com", "whois.verisign-grs.com"}, {"net", "whois.verisign-grs.com"}, {"org", "whois.pir.org"},
-        {"io", "whois.nic.io"},            {"xn--p1ai", "whois.tcinet.ru"},   {"de", "whois.denic.de"},
-        {"deep", "one.example"},
-    };
-    const QByteArray request = FirstLine(received);
-    const bool address = request.contains(':') || request.toUpper().startsWith("AS")
-        || QByteArray(request).replace('.', "").toLongLong() > 0;
-    const QByteArray tld = request.mid(request.lastIndexOf('.') + 1).toLower();
-    const auto found = registries.find(tld);
-    const QByteArray refer = address ? QByteArray("whois.arin.net")
-                                     : found != registries.end() ? found->second : QByteArray();
-    QByteArray answer = "% IANA WHOIS server\n% for more information on IANA, visit http://www.iana.org\n\n";
-    if (!refer.isEmpty())
-        answer += "refer:        " + refer + "  \r\n\n";
-    answer += address ? "inetnum:      192.0.0.0 - 192.255.255.255\n" : "domain:       " + tld.toUpper() + "\n";
-    if (!refer.isEmpty() && !address)
-        answer += "\nwhois:        " + refer + "\n";
-    return answer + "\nsource:       IANA\n";
-}
-
-QByteArray VerisignAnswer(const QByteArray &received)
-{
-    const QByteArray name = FirstLine(received).toUpper();
-    const QByteArray registrar = name.startsWith("BACK.") ? "Whois.Verisign-GRS.com \r" : "whois.registrar.example";
-    return "   Domain Name: " + name + "\r\n   Registrar WHOIS Server: " + registrar
-        + "\r\n   Name Server: NS1.EXAMPLE.NET\r\n\r\nNOTICE: The expiration date displayed in this record\r\n";
-}
-
-QByteArray ArinAnswer(const QByteArray &received)
-{
-    const QByteArray request = FirstLine(received);
-    if (request.startsWith("AS"))
-        return "ASNumber:       64496\nReferralServer: rwhois://rwhois.example.net:4321\n";
-    if (request.contains(':'))
-        return "NetRange:       2001:: - 2001:0DFF::\nReferralServer: WHOIS://whois.apnic.net:4343/\n";
-    return "NetRange:       192.0.2.0 - 192.0.2.255\nReferralServer:  whois://whois.ripe.net\r\n";
-}
-
-TServerScript Answering(std::function<QByteArray(const QByteArray &)> responder)
-{
-    return {TServerStep::Read(), TServerStep::Answer(std::move(responder)), TServerStep::Finish()};
-}
-
-// The servers a test's chain can reach, each by its host name.
-class TServers
-{
-public:
-    void Add(const QString &host, const TServerScript &script)
-    {
-        FServers[host] = std::make_unique<TLoopbackServer>(script);
-    }
-    void Add(const QString &host, const QByteArray &reply) { Add(host, ReplyScript(reply)); }
-    void Refuse(const QString &host) { FRefused[host] = std::make_unique<TRefusedPort>(); }
-
-    TLoopbackServer &operator[](const QString &host) { return *FServers.at(host); }
-
-    QHash<QString, TWhoIsChain::TEndpoint> Map() const
-    {
-        QHash<QString, TWhoIsChain::TEndpoint> map;
-        for (const auto &[host, server] : FServers)
-            map.insert(host, {server->AddressText(), server->Port()});
-        for (const auto &[host, port] : FRefused)
-            map.insert(host, {QStringLiteral("127.0.0.1"), port->Port()});
-        return map;
-    }
-
-private:
-    std::map<QString, std::unique_ptr<TLoopbackServer>> FServers;
-    std::map<QString, std::unique_ptr<TRefusedPort>> FRefused;
-};
-
-// The servers of the choice table, answering as the real ones write.
-void AddTheInternet(TServers &servers)
-{
-    servers.Add("whois.iana.org", Answering(IanaAnswer));
-    servers.Add("whois.verisign-grs.com", Answering(VerisignAnswer));
-    servers.Add("whois.registrar.example",
-                "Domain Name: example.com\r\nRegistrar WHOIS Server: whois.registrar.example\r\n"
-                "Registrant Organization: Example Inc.\r\n");
-    servers.Add("whois.pir.org",
-                "Domain Name: example.org\r\nRegistrar WHOIS Server: https://whois.registrar.example/\r\n");
-    servers.Add("whois.denic.de", "Domain: example.de\nStatus: connect\n");
-    servers.Add("whois.centralnic.com", "Domain Name: EXAMPLE.UK.COM\r\n");
-    servers.Add("whois.nic.io", "Domain Name: example.io\n");
-    servers.Add("whois.tcinet.ru", "domain:        XN--E1AFMKFD.XN--P1AI\n");
-    servers.Add("whois.arin.net", Answering(ArinAnswer));
-    servers.Add("whois.ripe.net", "inetnum:        192.0.2.0 - 192.0.2.255\n");
-    servers.Add("whois.apnic.net", "inet6num:       2001:db8::/32\n");
-}
-
-QStringList ServersOf(const QList<TWhoIsHop> &hops)
-{
-    QStringList servers;
-    for (const TWhoIsHop &hop : hops)
-        servers << hop.Server;
-    return servers;
-}
 
 // A plain rendering of the hops, each under a header naming its server and a
 // failure under a line of its own; enough to check what the memo is given.
@@ -350,7 +243,10 @@ void tst_whoischain::stopAndDeadlineEndTheChainBetweenHops()
     {
         TCancelToken stop;
         const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline,
-                                                [&](const QString &, const QString &) { stop.Cancel(); });
+                                                [&](const QString &, const QString &server) {
+                                                    if (server != QLatin1String("whois.iana.org"))
+                                                        stop.Cancel();
+                                                });
         QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.verisign-grs.com"}));
         QCOMPARE(hops[0].End, TWhoIsHop::heDone);
         QCOMPARE(hops[1].End, TWhoIsHop::heStopped);

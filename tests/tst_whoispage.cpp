@@ -1,18 +1,43 @@
 // The WhoIs page of the main window, asking loopback servers that the tests
-// start and pointing the form's WHOIS component at.
+// start and pointing the form's WHOIS component at. The query runs on the
+// page's worker, so every check waits for it through the event loop.
 #include "formfixture.h"
 #include "loopbackserver.h"
+#include "whoisworld.h"
 
 #include "app/WhoIsChain.h"
 #include "components/OutLook.h"
 #include "components/PXWhoIs.h"
 #include "platform/messagebox.h"
+#include "platform/textview.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QDir>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
+
+Q_DECLARE_METATYPE(TServerScript)
+
+namespace {
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QByteArray Lines(int bytes)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "line " + QByteArray::number(i) + " of a long reply\r\n";
+    text.truncate(bytes);
+    return text;
+}
+
+} // namespace
 
 class tst_whoispage : public QObject
 {
@@ -23,20 +48,31 @@ private slots:
     void cleanup();
     void buttonFollowsHostText_data();
     void buttonFollowsHostText();
-    void enterInHostEditDoesNotQuery();
+    void enterInHostEditQueries();
     void sendsHostTextAsTyped();
     void showsReplyLineByLine_data();
     void showsReplyLineByLine();
     void longReplyShownFromFirstLine();
+    void lineOfAMegabyteScrollsToItsEnd();
     void refusedConnectionLeavesMemoEmptyAndTells();
     void secondQueryClearsFirstReply();
     void serverLineFollowsHostText_data();
     void serverLineFollowsHostText();
     void domainRowAsksAboutItsCode_data();
     void domainRowAsksAboutItsCode();
+    void chainShowsEveryServerUnderItsHeader();
+    void serverBehaviours_data();
+    void serverBehaviours();
+    void copyGivesTheMarksAsShown();
+    void runningQueryShowsServerAndStop();
+    void stopKeepsWhatArrived_data();
+    void stopKeepsWhatArrived();
+    void closingDuringQueryLeavesNoThread();
 
 private:
     void pointAt(int port);
+    void askThrough(const TServers &servers);
+    void query(const QString &host = QStringLiteral("example.org"));
     QStringList memoLines() const;
 
     std::unique_ptr<TfrmMain> form;
@@ -58,6 +94,17 @@ void tst_whoispage::cleanup()
     SetMessageBoxHandler(nullptr);
 }
 
+// The page's query runs through the hop chain, every host sent to its
+// loopback server.
+void tst_whoispage::askThrough(const TServers &servers)
+{
+    TWhoIsChain chain;
+    chain.CopySettings(*form->PXWhoIs);
+    chain.SetTimeout(5000);
+    chain.SetAddressMap(servers.Map());
+    form->WhoIsJob = chain.Job();
+}
+
 void tst_whoispage::pointAt(int port)
 {
     form->PXWhoIs->SetAutoSelectServer(false);
@@ -66,13 +113,19 @@ void tst_whoispage::pointAt(int port)
     form->PXWhoIs->SetTimeout(5000);
 }
 
+// Asks through the button and waits until the answer is shown.
+void tst_whoispage::query(const QString &host)
+{
+    form->edHost->setText(host);
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery->Running(), 20000);
+}
+
 QStringList tst_whoispage::memoLines() const
 {
     QStringList lines;
-    for (QTextBlock b = form->memoWhoIs->document()->begin(); b.isValid(); b = b.next())
-        lines << b.text();
-    if (lines == QStringList{QString()})
-        return {};
+    for (int i = 0; i < form->memoWhoIs->LineCount(); ++i)
+        lines << form->memoWhoIs->Line(i);
     return lines;
 }
 
@@ -101,15 +154,16 @@ void tst_whoispage::buttonFollowsHostText()
     QCOMPARE(form->btnWhoIs->isEnabled(), enabled);
 }
 
-void tst_whoispage::enterInHostEditDoesNotQuery()
+void tst_whoispage::enterInHostEditQueries()
 {
     TLoopbackServer server(ReplyScript("reply\n"));
     pointAt(server.Port());
+    QTest::keyClick(form->edHost, Qt::Key_Return); // empty: nothing to ask
     QTest::keyClicks(form->edHost, "example.org");
     QTest::keyClick(form->edHost, Qt::Key_Return);
-    QTest::qWait(50);
-    QCOMPARE(server.Connections(), 0);
-    QVERIFY(memoLines().isEmpty());
+    QTRY_COMPARE(memoLines(), (QStringList{"[127.0.0.1]", "reply"}));
+    QCOMPARE(server.Connections(), 1);
+    QCOMPARE(server.Received(0), QByteArray("example.org\r\n"));
 }
 
 void tst_whoispage::sendsHostTextAsTyped()
@@ -118,11 +172,11 @@ void tst_whoispage::sendsHostTextAsTyped()
     pointAt(server.Port());
     QTest::keyClicks(form->edHost, " Example.COM ");
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QVERIFY(server.WaitForReceived(0, 15));
+    QTRY_COMPARE(memoLines(), (QStringList{"[127.0.0.1]", "ok"}));
     QCOMPARE(server.Received(0), QByteArray(" Example.COM \r\n"));
     QCOMPARE(form->PXWhoIs->Domain(), QStringLiteral(" Example.COM "));
-    QCOMPARE(memoLines(), QStringList{"ok"});
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
 }
 
 void tst_whoispage::showsReplyLineByLine_data()
@@ -137,6 +191,8 @@ void tst_whoispage::showsReplyLineByLine_data()
     QTest::newRow("UTF-8") << QByteArray("Z\xc3\xbcrich\n") << QStringList{QString::fromUtf8("Zürich")};
     QTest::newRow("Windows-1251") << QByteArray("\xcc\xee\xf1\xea\xe2\xe0\r\n")
                                   << QStringList{QString::fromUtf8("Москва")};
+    QTest::newRow("BOM at every line start") << QByteArray("\xef\xbb\xbf" "a\n\xef\xbb\xbf" "b\n")
+                                             << QStringList{u"\uFEFFa"_qs, u"\uFEFFb"_qs};
 }
 
 void tst_whoispage::showsReplyLineByLine()
@@ -145,9 +201,8 @@ void tst_whoispage::showsReplyLineByLine()
     QFETCH(QStringList, lines);
     TLoopbackServer server(ReplyScript(reply, {3}));
     pointAt(server.Port());
-    form->edHost->setText(QStringLiteral("example.org"));
-    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QCOMPARE(memoLines(), lines);
+    query();
+    QCOMPARE(memoLines(), QStringList{"[127.0.0.1]"} + lines);
     QVERIFY(messages.isEmpty());
 }
 
@@ -158,28 +213,61 @@ void tst_whoispage::longReplyShownFromFirstLine()
         reply += "line " + QByteArray::number(i) + " " + QByteArray(100, 'x') + "\r\n";
     TLoopbackServer server(ReplyScript(reply));
     pointAt(server.Port());
-    form->edHost->setText(QStringLiteral("example.org"));
-    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QCOMPARE(form->memoWhoIs->document()->blockCount(), 400);
-    QCOMPARE(form->memoWhoIs->textCursor().position(), 0);
-    QVERIFY(!form->memoWhoIs->textCursor().hasSelection());
-    QCOMPARE(form->memoWhoIs->verticalScrollBar()->value(), 0);
-    QCOMPARE(form->memoWhoIs->horizontalScrollBar()->value(), 0);
-    QVERIFY(form->memoWhoIs->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(form->memoWhoIs->cursorForPosition(QPoint(2, 2)).blockNumber(), 0);
+    query();
+    TTextView *memo = form->memoWhoIs;
+    QCOMPARE(memo->LineCount(), 401);
+    QCOMPARE(memo->FirstVisibleLine(), 0);
+    QVERIFY(!memo->HasSelection());
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QCOMPARE(memo->horizontalScrollBar()->value(), 0);
+    QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+    QVERIFY(memo->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(memo->OffsetAt(QPoint(2, 2)), 0);
+
+    // Scrolling, selecting with the mouse and copying work as in an edit.
+    memo->verticalScrollBar()->setValue(10);
+    QCOMPARE(memo->Line(memo->FirstVisibleLine()), QStringLiteral("line 9 ") + QString(100, u'x'));
+    const int lineHeight = memo->fontMetrics().lineSpacing();
+    QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, QPoint(3, lineHeight / 2));
+    QTest::mouseMove(memo->viewport(), QPoint(3, lineHeight * 2 + lineHeight / 2));
+    QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, QPoint(3, lineHeight * 2 + lineHeight / 2));
+    QCOMPARE(memo->SelectedText(), QStringLiteral("line 9 %1\nline 10 %1\n").arg(QString(100, u'x')));
+    // Dragging below the view scrolls on and selects further.
+    QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, QPoint(3, lineHeight / 2));
+    QTest::mouseMove(memo->viewport(), QPoint(3, memo->viewport()->height() + 5));
+    QCOMPARE(memo->FirstVisibleLine(), 11);
+    QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, QPoint(3, memo->viewport()->height() + 5));
+    QVERIFY(memo->SelectedText().startsWith(QStringLiteral("line 9 ")));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(memo->SelectedText(), memo->Text());
+}
+
+// Only the visible part of a very long line is laid out; scrolled to the
+// end, the view still finds the characters under the mouse.
+void tst_whoispage::lineOfAMegabyteScrollsToItsEnd()
+{
+    TTextView *memo = form->memoWhoIs;
+    const QString line = QString(1 << 20, u'a') + u'Z';
+    memo->SetText(line);
+    memo->viewport()->repaint();
+    memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->maximum());
+    memo->viewport()->repaint();
+    const qsizetype atEnd = memo->OffsetAt(QPoint(memo->viewport()->width() - 6, 2));
+    QVERIFY2(atEnd >= line.size() - 1, qPrintable(QString::number(atEnd)));
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->viewport()->width() - 6, 2));
+    QCOMPARE(memo->SelectedText(), line);
 }
 
 void tst_whoispage::refusedConnectionLeavesMemoEmptyAndTells()
 {
     TRefusedPort refused;
     pointAt(refused.Port());
-    form->edHost->setText(QStringLiteral("example.org"));
-    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    query();
     QVERIFY(memoLines().isEmpty());
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(messages[0]));
     QCOMPARE(form->PXWhoIs->Domain(), QStringLiteral("example.org"));
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // The window goes on: the next search still works.
     showPage(*form, 0);
     QTest::keyClicks(form->edCode, "GB");
@@ -191,20 +279,18 @@ void tst_whoispage::secondQueryClearsFirstReply()
     {
         TLoopbackServer server(ReplyScript("first reply\n"));
         pointAt(server.Port());
-        form->edHost->setText(QStringLiteral("one.example"));
-        QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-        QCOMPARE(memoLines(), QStringList{"first reply"});
+        query(QStringLiteral("one.example"));
+        QCOMPARE(memoLines(), (QStringList{"[127.0.0.1]", "first reply"}));
     }
     {
         TLoopbackServer server(ReplyScript("second\n"));
         pointAt(server.Port());
-        form->edHost->setText(QStringLiteral("two.example"));
-        QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-        QCOMPARE(memoLines(), QStringList{"second"});
+        query(QStringLiteral("two.example"));
+        QCOMPARE(memoLines(), (QStringList{"[127.0.0.1]", "second"}));
     }
     TRefusedPort refused;
     pointAt(refused.Port());
-    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    query(QStringLiteral("two.example"));
     QVERIFY(memoLines().isEmpty());
     QCOMPARE(messages.size(), 1);
 }
@@ -258,8 +344,9 @@ void tst_whoispage::domainRowAsksAboutItsCode()
     QFETCH(bool, byEnter);
     QFETCH(QString, code);
 
-    TLoopbackServer server(ReplyScript("domain:       " + code.toUpper().toLatin1() + "\n"));
-    pointAt(server.Port());
+    TServers servers;
+    servers.Add(QStringLiteral("whois.iana.org"), "domain:       " + code.toUpper().toLatin1() + "\n");
+    askThrough(servers);
     showPage(*form, 0);
     TListBox *list = form->lbDomain;
     const int index = int(list->Items().indexOf(row));
@@ -281,10 +368,189 @@ void tst_whoispage::domainRowAsksAboutItsCode()
     QCOMPARE(form->edHost->text(), code);
     QVERIFY(form->btnWhoIs->isEnabled());
     QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.iana.org"));
-    QTRY_COMPARE(memoLines(), QStringList{"domain:       " + code.toUpper()});
+    QTRY_COMPARE(memoLines(), (QStringList{"[whois.iana.org]", "domain:       " + code.toUpper()}));
+    TLoopbackServer &server = servers[QStringLiteral("whois.iana.org")];
     QCOMPARE(server.Connections(), 1);
     QCOMPARE(server.Received(0), code.toLatin1() + "\r\n");
     QVERIFY(messages.isEmpty());
+}
+
+// A .com query through IANA, the registry and the registrar: the memo shows
+// each reply under its server, the registry's before the registrar's, and
+// the server line then names the registry IANA pointed to.
+void tst_whoispage::chainShowsEveryServerUnderItsHeader()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    askThrough(servers);
+    query(QStringLiteral("example.com"));
+
+    const QStringList lines = memoLines();
+    const auto at = [&lines](const char *line) { return lines.indexOf(QString::fromLatin1(line)); };
+    QVERIFY2(at("[whois.iana.org]") == 0, qPrintable(lines.join(u'\n')));
+    QVERIFY(at("refer:        whois.verisign-grs.com  ") > 0);
+    QVERIFY(at("[whois.verisign-grs.com]") > at("refer:        whois.verisign-grs.com  "));
+    QVERIFY(at("   Domain Name: EXAMPLE.COM") > at("[whois.verisign-grs.com]"));
+    QVERIFY(at("[whois.registrar.example]") > at("   Domain Name: EXAMPLE.COM"));
+    QCOMPARE(lines.last(), QStringLiteral("Registrant Organization: Example Inc."));
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.verisign-grs.com"));
+}
+
+// How a query ends for each kind of server: the memo holds the header, what
+// the server sent as far as it is shown (all of it, or its start), and the
+// line that says how the query ended.
+void tst_whoispage::serverBehaviours_data()
+{
+    QTest::addColumn<TServerScript>("script");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<QString>("body");        // the memo between header and last line
+    QTest::addColumn<bool>("bodyIsPrefix");   // only a non-empty start of it arrives
+    QTest::addColumn<QString>("lastLine");
+
+    const QString inTime = QStringLiteral("[the server did not finish in time]");
+    QTest::newRow("silent") << TServerScript{TServerStep::Read(), TServerStep::Silence()} << 1000 << QString()
+                            << false << inTime;
+    QTest::newRow("trickle, 1 byte every 200 ms")
+        << TrickleScript("abcdefghijklmnopqrstuvwxyz", 200) << 1000 << QStringLiteral("abcdefghijklmnopqrstuvwxyz")
+        << true << inTime;
+    const QByteArray endless = "endless line of a server that never stops\n";
+    QTest::newRow("endless") << TServerScript{TServerStep::Read(), TServerStep::Endless(endless)} << 20000
+                             << QString::fromLatin1(endless.repeated((4 << 20) / endless.size() + 1)) << true
+                             << QStringLiteral("[reply cut at 4 MiB]");
+    const QByteArray big = Lines(5 << 20);
+    QString first4MiB = QString::fromLatin1(big.left(4 << 20)).remove(u'\r');
+    if (first4MiB.endsWith(u'\n'))
+        first4MiB.chop(1);
+    QTest::newRow("5 MiB") << ReplyScript(big) << 20000 << first4MiB << false
+                           << QStringLiteral("[reply cut at 4 MiB]");
+    QTest::newRow("invalid UTF-8") << ReplyScript("caf\xc3\xa9\n\xff\n") << 20000
+                                   << QString::fromUtf8("cafГ©\nя") << false << QString::fromUtf8("я");
+    QTest::newRow("bidi overrides and controls")
+        << ReplyScript("rlo\xe2\x80\xaeTXT.EXE\n\x01\x1b[31m\tred\x7f\n\xe2\x81\xa6" "a\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c\n")
+        << 20000 << QString::fromUtf8("rlo<U+202E>TXT.EXE\n\u2401\u241b[31m\tred\x7f\n<U+2066>a<U+2069><U+200F><U+061C>")
+        << false << QString::fromUtf8("<U+2066>a<U+2069><U+200F><U+061C>");
+}
+
+void tst_whoispage::serverBehaviours()
+{
+    QFETCH(TServerScript, script);
+    QFETCH(int, deadline);
+    QFETCH(QString, body);
+    QFETCH(bool, bodyIsPrefix);
+    QFETCH(QString, lastLine);
+
+    TLoopbackServer server(script);
+    pointAt(server.Port());
+    form->PXWhoIs->SetDeadline(deadline);
+    query();
+
+    QStringList lines = memoLines();
+    QCOMPARE(lines.value(0), QStringLiteral("[127.0.0.1]"));
+    QCOMPARE(lines.last(), lastLine);
+    const bool ownLastLine = lastLine.startsWith(u'[');
+    const QString shown = lines.mid(1, lines.size() - (ownLastLine ? 2 : 1)).join(u'\n');
+    if (bodyIsPrefix) {
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(body.startsWith(shown), qPrintable(shown.left(200)));
+    } else {
+        QCOMPARE(shown, body);
+    }
+    QVERIFY(messages.isEmpty());
+}
+
+void tst_whoispage::copyGivesTheMarksAsShown()
+{
+    TLoopbackServer server(ReplyScript("rlo\xe2\x80\xaeTXT.EXE\x07\n"));
+    pointAt(server.Port());
+    query();
+    TTextView *memo = form->memoWhoIs;
+    const QString shown = QString::fromUtf8("[127.0.0.1]\nrlo<U+202E>TXT.EXE\u2407");
+    QCOMPARE(memo->Text(), shown);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(memo);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Value), shown);
+    QVERIFY(accessible->state().readOnly);
+
+    std::unique_ptr<QMenu> menu(memo->CreateStandardContextMenu());
+    QAction *copy = menu->actions().value(0);
+    QVERIFY(copy && !copy->isEnabled()); // nothing selected yet
+    memo->SelectAll();
+    menu.reset(memo->CreateStandardContextMenu());
+    copy = menu->actions().value(0);
+    QVERIFY(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+}
+
+void tst_whoispage::runningQueryShowsServerAndStop()
+{
+    TLoopbackServer server({TServerStep::Read(), TServerStep::Silence()});
+    pointAt(server.Port());
+    form->edHost->setText(QStringLiteral("example.org"));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_COMPARE(form->lblWhoIsStatus->text(), QString::fromUtf8("Asking 127.0.0.1… 0 s"));
+    QVERIFY(form->WhoIsQuery->Running());
+    QCOMPARE(form->btnWhoIs->text(), QStringLiteral("Stop"));
+    QVERIFY(form->btnWhoIs->isEnabled());
+    QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(form->lblWhoIsStatus->isVisible());
+    QVERIFY(form->lblWhoIsStatus->geometry().top() >= form->memoWhoIs->geometry().bottom());
+    QTRY_COMPARE_WITH_TIMEOUT(form->lblWhoIsStatus->text(), QString::fromUtf8("Asking 127.0.0.1… 1 s"), 3000);
+    // The window goes on meanwhile.
+    showPage(*form, 0);
+    QTest::keyClicks(form->edCode, "GB");
+    QCOMPARE(selectedRow(form->lbDomain), QStringLiteral("  1GB   United Kingdom"));
+    showPage(*form, 1);
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_VERIFY(!form->WhoIsQuery->Running());
+    QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
+    QCOMPARE(form->lblWhoIsStatus->text(), QString());
+    QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_whoispage::stopKeepsWhatArrived_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Stop button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// The server sends a line and then nothing, with limits far away: only the
+// stop can end the query, and the memo keeps the line.
+void tst_whoispage::stopKeepsWhatArrived()
+{
+    QFETCH(bool, byEscape);
+    TLoopbackServer server({TServerStep::Read(), TServerStep::Write("partial\n"), TServerStep::Silence()});
+    pointAt(server.Port());
+    form->PXWhoIs->SetTimeout(60000);
+    form->edHost->setText(QStringLiteral("example.org"));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QVERIFY(server.WaitForSteps(2));
+    if (byEscape)
+        QTest::keyClick(form->edHost, Qt::Key_Escape);
+    else
+        QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery->Running(), 5000);
+    QCOMPARE(memoLines(), (QStringList{"[127.0.0.1]", "partial", "[query stopped]"}));
+    QVERIFY(messages.isEmpty());
+}
+
+void tst_whoispage::closingDuringQueryLeavesNoThread()
+{
+    const int threadsBefore = ThreadCount();
+    TLoopbackServer server({TServerStep::Read(), TServerStep::Silence()});
+    const int serverThreads = ThreadCount() - threadsBefore;
+    pointAt(server.Port());
+    form->PXWhoIs->SetTimeout(60000);
+    form->edHost->setText(QStringLiteral("example.org"));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QVERIFY(server.WaitForSteps(1));
+    QCOMPARE(ThreadCount(), threadsBefore + serverThreads + 1);
+    form->close();
+    form.reset();
+    QTRY_COMPARE(ThreadCount(), threadsBefore + serverThreads);
 }
 
 QTEST_MAIN(tst_whoispage)

@@ -2,7 +2,10 @@
 # Sets up a Debian 12 machine for Quillon, builds it, and then either starts the
 # program (run) or runs every test headless (test).
 #   bash tools/build.sh run     install what is missing, build, start the program
-#   bash tools/build.sh test    install what is missing, build, run all tests
+#   bash tools/build.sh test    install what is missing, build, run all tests, then
+#                               run them again built with the address and
+#                               undefined-behaviour sanitizers (in build-asan/;
+#                               QUILLON_SANITIZE=0 leaves that out)
 set -euo pipefail
 
 mode=${1:-run}
@@ -37,8 +40,16 @@ case "$mode" in
         exec "$build/app/quillon"
         ;;
     test)
-        cd "$build"
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+        (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+        if [ "${QUILLON_SANITIZE:-1}" != 0 ]; then
+            asan=${QUILLON_ASAN_BUILD_DIR:-$top/build-asan}
+            cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_BENCHMARKS=OFF \
+                -DQUILLON_SANITIZE=address,undefined
+            cmake --build "$asan" --parallel "$(nproc)"
+            cd "$asan"
+            QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --parallel "$(nproc)"
+        fi
         ;;
     *)
         echo "usage: $0 run|test" >&2

@@ -20,6 +20,9 @@ else
     echo "== start-up under Xvfb skipped: xvfb-run is not installed"
 fi
 
+echo "== peak memory of the WhoIs page under a huge and an endless reply"
+QT_QPA_PLATFORM=offscreen "$build/bench/whois_peakrss"
+
 export QT_QPA_PLATFORM=offscreen
 for b in "$build"/bench/bench_*; do
     [ -f "$b" ] && [ -x "$b" ] || continue

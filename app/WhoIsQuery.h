@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/WhoIsHop.h"
+#include "platform/cancel.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class TPXInetBase;
+class TPXWhoIs;
+
+// Called on the worker each time the query turns to another server.
+using TWhoIsAsking = std::function<void(const QString &Protocol, const QString &Server)>;
+
+// A whole query, run on the worker: asks one server after another until the
+// answer is complete, Stop is cancelled or Deadline has passed, and returns
+// every server asked, in order. It must not throw and must not touch widgets.
+using TWhoIsJob = std::function<QList<TWhoIsHop>(const QString &Query, TCancelToken &Stop,
+                                                 std::chrono::steady_clock::time_point Deadline,
+                                                 const TWhoIsAsking &OnAsking)>;
+
+// One hop of a query under the query's bounds: Client gets the stop token and
+// what is left of Deadline (at least 1 ms; none when Deadline is the clock's
+// maximum), and after its Execute, the way the exchange ended.
+void BindToQuery(TPXInetBase &Client, TCancelToken &Stop, std::chrono::steady_clock::time_point Deadline);
+TWhoIsHop::TEnd EndOfExchange(const TPXInetBase &Client);
+
+// The job of a query with one server: one Execute of a WHOIS component set up
+// as Settings is now (port, host or address, time limits, reply cap). The
+// components are made on the worker, so that nothing is shared with the form.
+TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings);
+
+// Runs one query job at a time on a thread of its own and reports on the
+// thread this object lives on. Destroying it stops a running job and waits for
+// its thread, which a stop ends at once.
+class TWhoIsQuery : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TWhoIsQuery(QObject *parent = nullptr);
+    ~TWhoIsQuery() override;
+
+    // DeadlineMs bounds the whole query; 0 for no limit.
+    void Start(const TWhoIsJob &Job, const QString &Query, int DeadlineMs);
+    void Stop();
+    bool Running() const { return FThread.joinable(); }
+
+signals:
+    void Asking(const QString &Protocol, const QString &Server);
+    void Finished(const QList<TWhoIsHop> &Hops);
+
+private:
+    void Done(const QList<TWhoIsHop> &Hops);
+
+    std::unique_ptr<TCancelToken> FStop;
+    std::thread FThread;
+};

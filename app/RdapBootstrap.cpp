@@ -74,7 +74,7 @@ QUrl Question(const QString &Base, const QString &Kind, const QString &Object)
     if (!Root.endsWith(QLatin1Char('/')))
         Root += QLatin1Char('/');
     QUrl Url(Root);
-    Url.setPath(Url.path() + Kind + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(Object)),
+    Url.setPath(Url.path() + Kind + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(Object, ":/")),
                 QUrl::TolerantMode);
     return Url;
 }

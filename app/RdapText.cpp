@@ -183,15 +183,15 @@ void TRdapText::Names(TMembers &Members)
     Add(QStringLiteral("Parent Handle"), Members.String("parentHandle"));
     Add(QStringLiteral("Error"), Members.Text("errorCode"));
     Add(QStringLiteral("Title"), Members.String("title"));
-    for (const QJsonValue &Line : Members.Array("description"))
-        Add(QStringLiteral("Description"), Scalar(Line));
+    for (const QString &Line : Strings(Members, "description"))
+        Add(QStringLiteral("Description"), Line);
     Add(QStringLiteral("Handle"), Members.String("handle"));
 }
 
 void TRdapText::Status(TMembers &Members, const QString &Label)
 {
-    for (const QJsonValue &Value : Members.Array("status"))
-        Add(Label.isEmpty() ? QStringLiteral("Status") : Label + QLatin1String(" Status"), Scalar(Value));
+    for (const QString &Value : Strings(Members, "status"))
+        Add(Label.isEmpty() ? QStringLiteral("Status") : Label + QLatin1String(" Status"), Value);
 }
 
 void TRdapText::Events(TMembers &Members, const QString &Label)
@@ -242,8 +242,8 @@ void TRdapText::Entity(const QJsonObject &Object, const QString &Path, const QSt
     TMembers Members(Object, Path);
     Members.Skip("objectClassName");
     QStringList Roles;
-    for (const QJsonValue &Role : Members.Array("roles"))
-        Roles << RoleName(Scalar(Role));
+    for (const QString &Role : Strings(Members, "roles"))
+        Roles << RoleName(Role);
     const bool IsRegistrar = Parent.isEmpty() && Roles.contains(QStringLiteral("Registrar"));
     QString Label = Roles.isEmpty() ? QStringLiteral("Contact") : Roles.join(QLatin1Char('/'));
     if (!Parent.isEmpty())
@@ -310,8 +310,13 @@ void TRdapText::Card(const QJsonArray &Properties, const QString &Path, const QS
 
 void TRdapText::PublicIds(TMembers &Members, const QString &Label, bool IanaIdShown)
 {
-    for (const QJsonValue &Value : Members.Array("publicIds")) {
-        const QJsonObject Id = Value.toObject();
+    const QJsonArray List = Members.Array("publicIds");
+    for (int I = 0; I < List.size(); ++I) {
+        if (!List[I].isObject()) {
+            Flatten(List[I], Members.Path("publicIds") + QStringLiteral("[%1]").arg(I), 0);
+            continue;
+        }
+        const QJsonObject Id = List[I].toObject();
         if (IanaIdShown && Id.value(QLatin1String("type")).toString() == QLatin1String("IANA Registrar ID"))
             continue;
         Add(Label + QLatin1Char(' ') + OneLine(Id.value(QLatin1String("type")).toString(QStringLiteral("ID"))),
@@ -425,6 +430,20 @@ void TRdapText::Links(const QJsonArray &List, const QString &Path, const QString
     }
 }
 
+// The plain values of an array member; anything else in it is listed as sent.
+QStringList TRdapText::Strings(TMembers &Members, const char *Key)
+{
+    QStringList Found;
+    const QJsonArray List = Members.Array(Key);
+    for (int I = 0; I < List.size(); ++I) {
+        if (IsScalar(List[I]))
+            Found << Scalar(List[I]);
+        else
+            Flatten(List[I], Members.Path(Key) + QStringLiteral("[%1]").arg(I), 0);
+    }
+    return Found;
+}
+
 void TRdapText::Rest(TMembers &Members)
 {
     Members.ForRest([this](const QString &Path, const QJsonValue &Value) { Flatten(Value, Path, 0); });
@@ -469,7 +488,7 @@ void TRdapText::Flatten(const QJsonValue &Value, const QString &Path, int Depth)
 void TRdapText::Add(const QString &Label, const QString &Value)
 {
     if (!Value.isEmpty())
-        AddLine(Label + QLatin1String(": ") + Value);
+        AddLine(Label + QLatin1String(": ") + OneLine(Value));
 }
 
 void TRdapText::AddLine(const QString &Line)

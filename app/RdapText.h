@@ -44,6 +44,7 @@ private:
     void SecureDns(TMembers &Members);
     void Remarks(TMembers &Members, const char *Key, const QString &Label);
     void Links(const QJsonArray &List, const QString &Path, const QString &Label);
+    QStringList Strings(TMembers &Members, const char *Key);
     void Rest(TMembers &Members);
     void Flatten(const QJsonValue &Value, const QString &Path, int Depth);
     void Add(const QString &Label, const QString &Value);

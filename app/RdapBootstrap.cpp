@@ -27,6 +27,7 @@ struct TLiveBootstrap
     bool Loaded = false;
     int Fetches = 0;
     QHash<QString, QStringList> Bases;
+    QHash<QString, QString> AddressBases; // set by tests
 };
 
 TLiveBootstrap &Live()
@@ -59,6 +60,14 @@ bool ReadServices(const QByteArray &Json, QHash<QString, QStringList> &Bases)
                 Bases.insert(Tld.toString().toLower(), Urls);
     }
     return !Services.isEmpty();
+}
+
+QString HostKey(const QString &Host)
+{
+    QString Key = Host.trimmed().toLower();
+    if (Key.endsWith(QLatin1Char('.')))
+        Key.chop(1);
+    return Key;
 }
 
 QStringList LiveBases(const QString &Tld)
@@ -136,9 +145,13 @@ QString TRdapBootstrap::AddressBase(const QString &WhoisHost)
         {QStringLiteral("whois.lacnic.net"), QStringLiteral("https://rdap.lacnic.net/rdap/")},
         {QStringLiteral("whois.afrinic.net"), QStringLiteral("https://rdap.afrinic.net/rdap/")},
     };
-    QString Host = WhoisHost.trimmed().toLower();
-    if (Host.endsWith(QLatin1Char('.')))
-        Host.chop(1);
+    const QString Host = HostKey(WhoisHost);
+    {
+        TLiveBootstrap &L = Live();
+        QMutexLocker Lock(&L.Mutex);
+        if (L.AddressBases.contains(Host))
+            return L.AddressBases.value(Host);
+    }
     return Registries.value(Host);
 }
 
@@ -204,6 +217,16 @@ void TRdapBootstrap::SetLiveUrl(const QUrl &Url)
     TLiveBootstrap &L = Live();
     QMutexLocker Lock(&L.Mutex);
     L.Url = Url;
+}
+
+void TRdapBootstrap::SetAddressBase(const QString &WhoisHost, const QString &Base)
+{
+    TLiveBootstrap &L = Live();
+    QMutexLocker Lock(&L.Mutex);
+    if (Base.isEmpty())
+        L.AddressBases.remove(HostKey(WhoisHost));
+    else
+        L.AddressBases.insert(HostKey(WhoisHost), Base);
 }
 
 void TRdapBootstrap::ForgetLive()

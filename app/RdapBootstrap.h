@@ -50,7 +50,10 @@ public:
 
     // For tests: where the current bootstrap is fetched from, and forgetting
     // what was fetched. LiveFetches counts the successful fetches of this run.
+    // SetAddressBase points a WHOIS host at another RDAP base (empty: back
+    // to the built-in one).
     static void SetLiveUrl(const QUrl &Url);
+    static void SetAddressBase(const QString &WhoisHost, const QString &Base);
     static void ForgetLive();
     static int LiveFetches();
 };

@@ -3,6 +3,7 @@
 
 #include "app/RdapBootstrap.h"
 #include "app/RdapClient.h"
+#include "app/RdapLookup.h"
 #include "data/rdapbootstrap.h"
 #include "platform/cancel.h"
 #include "rdapserver.h"
@@ -54,6 +55,10 @@ private slots:
     void registrarUrl();
     void liveBootstrapFetchedOncePerRun();
     void liveBootstrapFromTwoThreads();
+    void lookupDomain_data();
+    void lookupDomain();
+    void lookupAddress_data();
+    void lookupAddress();
 
 private:
     std::unique_ptr<TRdapServer> FServer;
@@ -406,6 +411,104 @@ void TestRdapClient::liveBootstrapFromTwoThreads()
     QCOMPARE(TRdapBootstrap::LiveFetches(), 1);
     TRdapBootstrap::ForgetLive();
     TRdapBootstrap::SetLiveUrl(QUrl(QString::fromLatin1(TRdapBootstrap::IanaDnsUrl)));
+}
+
+// From a name to its hops: the TLD through IANA's (here loopback) bootstrap,
+// the registry's answer, and the registrar's where the registry links to it.
+void TestRdapClient::lookupDomain_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QList<int>>("ends");
+    QTest::addColumn<QString>("lastError");
+
+    const QString Registry = FServer->Url(QStringLiteral("/registry/domain/")).toString();
+    const QString Registrar = FServer->Url(QStringLiteral("/registrar/domain/thin.test")).toString();
+    QTest::newRow("thin registry, then registrar")
+        << "Thin.Test." << QStringList{Registry + "thin.test", Registrar} << QList<int>{TWhoIsHop::heDone, TWhoIsHop::heDone} << "";
+    QTest::newRow("thick registry") << "example.test" << QStringList{Registry + "example.test"}
+                                    << QList<int>{TWhoIsHop::heDone} << "";
+    QTest::newRow("registry has no record") << "gone.test" << QStringList{Registry + "gone.test"}
+                                            << QList<int>{TWhoIsHop::heFailed} << "no record for gone.test at 127.0.0.1";
+    QTest::newRow("registrar fails") << "lame.test" << QStringList{Registry + "lame.test", QString(Registrar).replace("thin", "lame")}
+                                     << QList<int>{TWhoIsHop::heDone, TWhoIsHop::heFailed}
+                                     << "no record for lame.test at 127.0.0.1";
+    QTest::newRow("no RDAP service") << "example.nosuchtld" << QStringList{""} << QList<int>{TWhoIsHop::heFailed}
+                                     << "no RDAP service is known for .nosuchtld";
+}
+
+void TestRdapClient::lookupDomain()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, servers);
+    QFETCH(QList<int>, ends);
+    QFETCH(QString, lastError);
+
+    const QUrl Thin = FServer->Url(QStringLiteral("/registrar/domain/thin.test"));
+    const QUrl Lame = FServer->Url(QStringLiteral("/registrar/domain/lame.test"));
+    FServer->Route(QStringLiteral("/dns3.json"), TRdapRoute::Json(R"({"services":[[["test"],[")"
+                                                                  + FServer->Url(QStringLiteral("/registry/")).toEncoded() + R"("]]]})"));
+    FServer->Route(QStringLiteral("/registry/domain/thin.test"), TRdapRoute::Json(ThinRegistryAnswer(Thin)));
+    FServer->Route(Thin.path(), TRdapRoute::Json(FDomain));
+    FServer->Route(QStringLiteral("/registry/domain/example.test"),
+                   TRdapRoute::Json(R"({"objectClassName":"domain","ldhName":"EXAMPLE.TEST"})"));
+    FServer->Route(QStringLiteral("/registry/domain/lame.test"), TRdapRoute::Json(ThinRegistryAnswer(Lame)));
+    TRdapBootstrap::SetLiveUrl(FServer->Url(QStringLiteral("/dns3.json")));
+    TRdapBootstrap::ForgetLive();
+
+    TRdapClient Client;
+    Client.SetExtraCaCertificates(TRdapServer::TestCa());
+    TCancelToken Stop;
+    const QList<TWhoIsHop> Hops = TRdapLookup::Domain(name, Client, Stop, TClock::now() + std::chrono::seconds(20));
+    QStringList Servers;
+    QList<int> Ends;
+    for (const TWhoIsHop &Hop : Hops) {
+        QCOMPARE(Hop.Protocol, QStringLiteral("RDAP"));
+        Servers << Hop.Server;
+        Ends << Hop.End;
+    }
+    QCOMPARE(Servers, servers);
+    QCOMPARE(Ends, ends);
+    QCOMPARE(Hops.last().Error, lastError);
+    TRdapBootstrap::ForgetLive();
+    TRdapBootstrap::SetLiveUrl(QUrl(QString::fromLatin1(TRdapBootstrap::IanaDnsUrl)));
+}
+
+void TestRdapClient::lookupAddress_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("whoisHost");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("IPv4") << "192.0.2.1" << "whois.arin.net" << "/arin/ip/192.0.2.1";
+    QTest::newRow("IPv6") << "2001:db8::1" << "whois.arin.net" << "/arin/ip/2001:db8::1";
+    QTest::newRow("AS number") << "as64496" << "whois.arin.net" << "/arin/autnum/64496";
+    QTest::newRow("not an address registry") << "192.0.2.1" << "whois.example" << "";
+}
+
+void TestRdapClient::lookupAddress()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, whoisHost);
+    QFETCH(QString, path);
+
+    FServer->Route(QStringLiteral("/arin/ip/192.0.2.1"), TRdapRoute::Json(FDomain));
+    FServer->Route(QStringLiteral("/arin/ip/2001:db8::1"), TRdapRoute::Json(FDomain));
+    FServer->Route(QStringLiteral("/arin/autnum/64496"), TRdapRoute::Json(FDomain));
+    TRdapBootstrap::SetAddressBase(QStringLiteral("whois.arin.net"), FServer->Url(QStringLiteral("/arin/")).toString());
+    TRdapClient Client;
+    Client.SetExtraCaCertificates(TRdapServer::TestCa());
+    TCancelToken Stop;
+    const TWhoIsHop Hop = TRdapLookup::Address(query, whoisHost, Client, Stop, NoDeadline);
+    TRdapBootstrap::SetAddressBase(QStringLiteral("whois.arin.net"), {});
+    QCOMPARE(TRdapBootstrap::AddressBase(QStringLiteral("whois.arin.net")), QStringLiteral("https://rdap.arin.net/registry/"));
+    if (path.isEmpty()) {
+        QCOMPARE(Hop.End, TWhoIsHop::heFailed);
+        QCOMPARE(Hop.Error, QStringLiteral("no RDAP service is known for whois.example"));
+        return;
+    }
+    QCOMPARE(Hop.End, TWhoIsHop::heDone);
+    QCOMPARE(Hop.Server, FServer->Url(path).toString());
 }
 
 QTEST_GUILESS_MAIN(TestRdapClient)

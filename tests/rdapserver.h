@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
+
 struct TRdapRoute
 {
     int Status = 200;
@@ -68,7 +70,7 @@ private:
 
     TScheme FScheme;
     QSemaphore FReady;
-    int FPort = 0;
+    std::atomic<int> FPort{0};
     mutable QMutex FMutex;
     QMap<QString, TRdapRoute> FRoutes;
     QStringList FRequests;

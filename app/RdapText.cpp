@@ -361,21 +361,29 @@ void TRdapText::SecureDns(TMembers &Members)
         Secure.Skip("delegationSigned");
         Add(QStringLiteral("DNSSEC"), Signed.toBool() ? QStringLiteral("signedDelegation") : QStringLiteral("unsigned"));
     }
-    for (const QJsonValue &Value : Secure.Array("dsData")) {
-        const QJsonObject Ds = Value.toObject();
-        QStringList Parts;
-        for (const char *Key : {"keyTag", "algorithm", "digestType", "digest"})
-            Parts << Scalar(Ds.value(QLatin1String(Key)));
-        Add(QStringLiteral("DS Data"), Parts.join(QLatin1Char(' ')).simplified());
-    }
-    for (const QJsonValue &Value : Secure.Array("keyData")) {
-        const QJsonObject Key = Value.toObject();
-        QStringList Parts;
-        for (const char *Name : {"flags", "protocol", "algorithm", "publicKey"})
-            Parts << Scalar(Key.value(QLatin1String(Name)));
-        Add(QStringLiteral("DNSKEY"), Parts.join(QLatin1Char(' ')).simplified());
-    }
+    Fields(Secure, "dsData", QStringLiteral("DS Data"), {"keyTag", "algorithm", "digestType", "digest"});
+    Fields(Secure, "keyData", QStringLiteral("DNSKEY"), {"flags", "protocol", "algorithm", "publicKey"});
     Rest(Secure);
+}
+
+// An array of records shown one per line, their fields in the given order
+// (a DS or DNSKEY record); other members of them are listed as sent.
+void TRdapText::Fields(TMembers &Members, const char *Key, const QString &Label, std::initializer_list<const char *> Names)
+{
+    const QJsonArray List = Members.Array(Key);
+    for (int I = 0; I < List.size(); ++I) {
+        const QString Path = Members.Path(Key) + QStringLiteral("[%1]").arg(I);
+        if (!List[I].isObject()) {
+            Flatten(List[I], Path, 0);
+            continue;
+        }
+        TMembers Record(List[I].toObject(), Path);
+        QStringList Parts;
+        for (const char *Name : Names)
+            Parts << Record.Text(Name);
+        Add(Label, Parts.join(QLatin1Char(' ')).simplified());
+        Rest(Record);
+    }
 }
 
 void TRdapText::Remarks(TMembers &Members, const char *Key, const QString &Label)

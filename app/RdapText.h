@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QJsonArray;
 class QJsonObject;
 class QJsonValue;
@@ -42,6 +44,7 @@ private:
     void PublicIds(TMembers &Members, const QString &Label, bool IanaIdShown);
     void Nameservers(TMembers &Members);
     void SecureDns(TMembers &Members);
+    void Fields(TMembers &Members, const char *Key, const QString &Label, std::initializer_list<const char *> Names);
     void Remarks(TMembers &Members, const char *Key, const QString &Label);
     void Links(const QJsonArray &List, const QString &Path, const QString &Label);
     QStringList Strings(TMembers &Members, const char *Key);

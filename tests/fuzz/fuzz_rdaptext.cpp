@@ -3,7 +3,9 @@
 //
 //   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_BUILD_FUZZERS=ON
 //   cmake --build build-fuzz --target fuzz_rdaptext
-//   build-fuzz/tests/fuzz/fuzz_rdaptext -max_len=65536 tests/fuzz/corpus
+//   mkdir -p /tmp/rdap-corpus
+//   build-fuzz/tests/fuzz/fuzz_rdaptext -max_len=65536 -dict=tests/fuzz/rdap.dict /tmp/rdap-corpus tests/rdap
+// New inputs go to the first directory; tests/rdap only seeds it.
 
 #include "app/RdapText.h"
 

@@ -152,8 +152,13 @@ void TRdapText::Record(const QJsonObject &Object)
     Events(Members, {});
     const QJsonArray Entities = Members.Array("entities");
     Registrar(Entities);
-    for (int I = 0; I < Entities.size(); ++I)
-        Entity(Entities[I].toObject(), QStringLiteral("entities[%1]").arg(I), {}, 0);
+    for (int I = 0; I < Entities.size(); ++I) {
+        const QString Path = QStringLiteral("entities[%1]").arg(I);
+        if (Entities[I].isObject())
+            Entity(Entities[I].toObject(), Path, {}, 0);
+        else
+            Flatten(Entities[I], Path, 0);
+    }
     Nameservers(Members);
     SecureDns(Members);
     Remarks(Members, "remarks", QStringLiteral("Remark"));
@@ -204,9 +209,11 @@ void TRdapText::Events(TMembers &Members, const QString &Label)
             continue;
         }
         QString Action = TitleCase(Event.String("eventAction"));
+        QString Date = Event.String("eventDate");
+        if (Date.isEmpty() && !Action.isEmpty())
+            Date = QStringLiteral("(no date)");
         if (Action.isEmpty())
             Action = QStringLiteral("Event");
-        QString Date = Event.String("eventDate");
         const QString Actor = Event.String("eventActor");
         if (!Actor.isEmpty())
             Date += QStringLiteral(" (by %1)").arg(Actor);

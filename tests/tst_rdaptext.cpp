@@ -121,17 +121,17 @@ void TestRdapText::anyInput_data()
         << QByteArray(100000, '[') << false
         << QStringList{Unreadable.arg("invalid JSON at byte 1025 (too deeply nested document)")};
     QTest::newRow("wrong types are listed as sent")
-        << QByteArray(R"({"ldhName":5,"status":"active","events":[7,{"eventAction":1}],"entities":"x",)"
+        << QByteArray(R"({"ldhName":5,"status":"active","events":[7,{"eventAction":1},{"eventAction":"expiration"}],"entities":"x",)"
                       R"("nameservers":[null],"links":[{"href":{"a":true}}],"secureDNS":[]})")
         << true
-        << QStringList{"events[0]: 7", "events[1].eventAction: 1", "nameservers[0]: null", "links[0].href.a: true",
+        << QStringList{"Expiration: (no date)", "events[0]: 7", "events[1].eventAction: 1", "nameservers[0]: null", "links[0].href.a: true",
                        "entities: x", "ldhName: 5", "secureDNS: []", "status: active"};
     QTest::newRow("malformed vCard")
         << QByteArray(R"({"entities":[{"roles":["registrant"],"vcardArray":["vcard",[["fn"],42,["email",{},"text",["a@b.example"]]]]},)"
-                      R"({"roles":[{"x":1}],"vcardArray":{"fn":"y"}}]})")
+                      R"({"roles":[{"x":1}],"vcardArray":{"fn":"y"}},[3]]})")
         << true
         << QStringList{"Registrant Email: a@b.example", "entities[0].vcardArray[1][0]: fn", "entities[0].vcardArray[1][1]: 42",
-                       "entities[1].roles[0].x: 1", "entities[1].vcardArray.fn: y"};
+                       "entities[1].roles[0].x: 1", "entities[1].vcardArray.fn: y", "entities[2]: 3"};
     QTest::newRow("line breaks stay inside their field")
         << QByteArray(R"({"ldhName":"A.EXAMPLE\nRegistrar: forged","handle":"h\r\nStatus: ok"})") << true
         << QStringList{"Domain Name: A.EXAMPLE Registrar: forged", "Handle: h Status: ok"};

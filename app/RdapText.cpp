@@ -163,7 +163,7 @@ void TRdapText::Record(const QJsonObject &Object)
     SecureDns(Members);
     Remarks(Members, "remarks", QStringLiteral("Remark"));
     Remarks(Members, "notices", QStringLiteral("Notice"));
-    Links(Members.Array("links"), Members.Path("links"), QStringLiteral("Link"));
+    Links(Members, QStringLiteral("Link"));
     Rest(Members);
     for (const QString &Line : qAsConst(FRest))
         AddLine(Line);
@@ -199,15 +199,26 @@ void TRdapText::Status(TMembers &Members, const QString &Label)
         Add(Label.isEmpty() ? QStringLiteral("Status") : Label + QLatin1String(" Status"), Value);
 }
 
-void TRdapText::Events(TMembers &Members, const QString &Label)
+// Visits each object of an array member; what is not an object, and the
+// members the visit did not show, are listed as sent.
+template <typename F> void TRdapText::EachObject(TMembers &Members, const char *Key, F Visit)
 {
-    const QJsonArray List = Members.Array("events");
+    const QJsonArray List = Members.Array(Key);
     for (int I = 0; I < List.size(); ++I) {
-        TMembers Event(List[I].toObject(), Members.Path("events") + QStringLiteral("[%1]").arg(I));
+        const QString Path = Members.Path(Key) + QStringLiteral("[%1]").arg(I);
         if (!List[I].isObject()) {
-            Flatten(List[I], Members.Path("events") + QStringLiteral("[%1]").arg(I), 0);
+            Flatten(List[I], Path, 0);
             continue;
         }
+        TMembers Item(List[I].toObject(), Path);
+        Visit(Item);
+        Rest(Item);
+    }
+}
+
+void TRdapText::Events(TMembers &Members, const QString &Label)
+{
+    EachObject(Members, "events", [&](TMembers &Event) {
         QString Action = TitleCase(Event.String("eventAction"));
         QString Date = Event.String("eventDate");
         if (Date.isEmpty() && !Action.isEmpty())
@@ -218,8 +229,7 @@ void TRdapText::Events(TMembers &Members, const QString &Label)
         if (!Actor.isEmpty())
             Date += QStringLiteral(" (by %1)").arg(Actor);
         Add(Label.isEmpty() ? Action : Label + QLatin1Char(' ') + Action, Date);
-        Rest(Event);
-    }
+    });
 }
 
 // The registrar first, by name and IANA number, as WHOIS records put it.
@@ -266,7 +276,7 @@ void TRdapText::Entity(const QJsonObject &Object, const QString &Path, const QSt
     Status(Members, Label);
     Events(Members, Label);
     Remarks(Members, "remarks", Label + QLatin1String(" Remark"));
-    Links(Members.Array("links"), Members.Path("links"), Label + QLatin1String(" Link"));
+    Links(Members, Label + QLatin1String(" Link"));
     const QJsonArray Nested = Members.Array("entities");
     for (int I = 0; I < Nested.size(); ++I) {
         const QString NestedPath = Members.Path("entities") + QStringLiteral("[%1]").arg(I);
@@ -317,30 +327,18 @@ void TRdapText::Card(const QJsonArray &Properties, const QString &Path, const QS
 
 void TRdapText::PublicIds(TMembers &Members, const QString &Label, bool IanaIdShown)
 {
-    const QJsonArray List = Members.Array("publicIds");
-    for (int I = 0; I < List.size(); ++I) {
-        if (!List[I].isObject()) {
-            Flatten(List[I], Members.Path("publicIds") + QStringLiteral("[%1]").arg(I), 0);
-            continue;
-        }
-        const QJsonObject Id = List[I].toObject();
-        if (IanaIdShown && Id.value(QLatin1String("type")).toString() == QLatin1String("IANA Registrar ID"))
-            continue;
-        Add(Label + QLatin1Char(' ') + OneLine(Id.value(QLatin1String("type")).toString(QStringLiteral("ID"))),
-            Scalar(Id.value(QLatin1String("identifier"))));
-    }
+    EachObject(Members, "publicIds", [&](TMembers &Id) {
+        QString Type = Id.String("type");
+        if (IanaIdShown && Type == QLatin1String("IANA Registrar ID"))
+            Id.Skip("identifier");
+        else
+            Add(Label + QLatin1Char(' ') + (Type.isEmpty() ? QStringLiteral("ID") : OneLine(Type)), Id.Text("identifier"));
+    });
 }
 
 void TRdapText::Nameservers(TMembers &Members)
 {
-    const QJsonArray List = Members.Array("nameservers");
-    for (int I = 0; I < List.size(); ++I) {
-        const QString Path = Members.Path("nameservers") + QStringLiteral("[%1]").arg(I);
-        if (!List[I].isObject()) {
-            Flatten(List[I], Path, 0);
-            continue;
-        }
-        TMembers Server(List[I].toObject(), Path);
+    EachObject(Members, "nameservers", [&](TMembers &Server) {
         Server.Skip("objectClassName");
         QString Line = Server.String("ldhName");
         const QString Unicode = Server.String("unicodeName");
@@ -353,8 +351,7 @@ void TRdapText::Nameservers(TMembers &Members)
         if (!Addresses.isEmpty())
             Line += QLatin1Char(' ') + Addresses.join(QLatin1Char(' '));
         Add(QStringLiteral("Name Server"), Line);
-        Rest(Server);
-    }
+    });
 }
 
 void TRdapText::SecureDns(TMembers &Members)
@@ -377,32 +374,17 @@ void TRdapText::SecureDns(TMembers &Members)
 // (a DS or DNSKEY record); other members of them are listed as sent.
 void TRdapText::Fields(TMembers &Members, const char *Key, const QString &Label, std::initializer_list<const char *> Names)
 {
-    const QJsonArray List = Members.Array(Key);
-    for (int I = 0; I < List.size(); ++I) {
-        const QString Path = Members.Path(Key) + QStringLiteral("[%1]").arg(I);
-        if (!List[I].isObject()) {
-            Flatten(List[I], Path, 0);
-            continue;
-        }
-        TMembers Record(List[I].toObject(), Path);
+    EachObject(Members, Key, [&](TMembers &Record) {
         QStringList Parts;
         for (const char *Name : Names)
             Parts << Record.Text(Name);
         Add(Label, Parts.join(QLatin1Char(' ')).simplified());
-        Rest(Record);
-    }
+    });
 }
 
 void TRdapText::Remarks(TMembers &Members, const char *Key, const QString &Label)
 {
-    const QJsonArray List = Members.Array(Key);
-    for (int I = 0; I < List.size(); ++I) {
-        const QString Path = Members.Path(Key) + QStringLiteral("[%1]").arg(I);
-        if (!List[I].isObject()) {
-            Flatten(List[I], Path, 0);
-            continue;
-        }
-        TMembers Remark(List[I].toObject(), Path);
+    EachObject(Members, Key, [&](TMembers &Remark) {
         const QString Title = Remark.String("title");
         const QString Type = Remark.String("type");
         Add(Label, Title.isEmpty() ? Type : Type.isEmpty() ? Title : QStringLiteral("%1 (%2)").arg(Title, Type));
@@ -416,22 +398,15 @@ void TRdapText::Remarks(TMembers &Members, const char *Key, const QString &Label
             for (const QString &Part : Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 AddLine(QLatin1String("  ") + OneLine(Part).trimmed());
         }
-        Links(Remark.Array("links"), Remark.Path("links"), QStringLiteral("  Link"));
-        Rest(Remark);
-    }
+        Links(Remark, QStringLiteral("  Link"));
+    });
 }
 
 // Each link as its target with its relation and media type; the context
 // URI ("value") is the address asked and is left out.
-void TRdapText::Links(const QJsonArray &List, const QString &Path, const QString &Label)
+void TRdapText::Links(TMembers &Members, const QString &Label)
 {
-    for (int I = 0; I < List.size(); ++I) {
-        const QString LinkPath = Path + QStringLiteral("[%1]").arg(I);
-        if (!List[I].isObject()) {
-            Flatten(List[I], LinkPath, 0);
-            continue;
-        }
-        TMembers Link(List[I].toObject(), LinkPath);
+    EachObject(Members, "links", [&](TMembers &Link) {
         Link.Skip("value");
         QStringList About;
         for (const char *Key : {"rel", "type"}) {
@@ -441,8 +416,7 @@ void TRdapText::Links(const QJsonArray &List, const QString &Path, const QString
         }
         const QString Href = Link.String("href");
         Add(Label, About.isEmpty() ? Href : QStringLiteral("%1 (%2)").arg(Href, About.join(QLatin1String(", "))));
-        Rest(Link);
-    }
+    });
 }
 
 // The plain values of an array member; anything else in it is listed as sent.

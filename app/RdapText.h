@@ -46,9 +46,10 @@ private:
     void SecureDns(TMembers &Members);
     void Fields(TMembers &Members, const char *Key, const QString &Label, std::initializer_list<const char *> Names);
     void Remarks(TMembers &Members, const char *Key, const QString &Label);
-    void Links(const QJsonArray &List, const QString &Path, const QString &Label);
+    void Links(TMembers &Members, const QString &Label);
     QStringList Strings(TMembers &Members, const char *Key);
     void Rest(TMembers &Members);
+    template <typename F> void EachObject(TMembers &Members, const char *Key, F Visit);
     void Flatten(const QJsonValue &Value, const QString &Path, int Depth);
     void Add(const QString &Label, const QString &Value);
     void AddLine(const QString &Line);

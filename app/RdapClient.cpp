@@ -76,13 +76,19 @@ struct TRdapClient::TExchange
     QStringList TlsErrors;
 };
 
-TRdapClient::TRdapClient() = default;
+TRdapClient::TRdapClient()
+    : FTls(QSslConfiguration::defaultConfiguration())
+{
+    FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+}
 
 TRdapClient::~TRdapClient() = default;
 
 void TRdapClient::SetExtraCaCertificates(const QList<QSslCertificate> &Certificates)
 {
-    FExtraCa = Certificates;
+    FTls = QSslConfiguration::defaultConfiguration();
+    FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    FTls.addCaCertificates(Certificates);
 }
 
 TWhoIsHop TRdapClient::Fetch(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
@@ -187,11 +193,7 @@ TRdapClient::TExchange TRdapClient::Exchange(const QUrl &Url, TCancelToken &Stop
     QNetworkRequest Request(Url);
     Request.setRawHeader("Accept", "application/rdap+json");
     Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QSslConfiguration Tls = QSslConfiguration::defaultConfiguration();
-    Tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!FExtraCa.isEmpty())
-        Tls.addCaCertificates(FExtraCa);
-    Request.setSslConfiguration(Tls);
+    Request.setSslConfiguration(FTls);
 
     std::unique_ptr<QNetworkReply> Reply(Manager().get(Request));
     QEventLoop Loop;

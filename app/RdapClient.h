@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <chrono>
@@ -58,7 +59,7 @@ private:
     QNetworkAccessManager &Manager();
 
     std::unique_ptr<QNetworkAccessManager> FManager;
-    QList<QSslCertificate> FExtraCa;
+    QSslConfiguration FTls; // the system's authorities (and a test's), peers always verified
     bool FAllowLoopbackHttp = false;
     qint64 FMaxBodySize = DefaultMaxBodySize;
 };

@@ -1,12 +1,11 @@
 // RDAP: rendering a 64 KiB answer to memo text; one loopback HTTPS request
 // through the client (redirect checks, cap, Stop, rendering) against a plain
-// QNetworkAccessManager GET of the same URL in the same run; and the time
+// QNetworkAccessManager GET of the same URL, in turns; and the time
 // from Stop to the end of a request that waits on a silent server.
 
 #include "app/RdapClient.h"
 #include "app/RdapText.h"
 #include "platform/cancel.h"
-#include "ratioreporter.h"
 #include "tests/rdapserver.h"
 
 #include <QCoreApplication>
@@ -73,37 +72,46 @@ TRdapServer &Server()
     return S;
 }
 
-void BM_RdapClientFetch(benchmark::State &State)
+QByteArray PlainGet(QNetworkAccessManager &Manager, const QNetworkRequest &Request)
 {
+    std::unique_ptr<QNetworkReply> Reply(Manager.get(Request));
+    QEventLoop Loop;
+    QObject::connect(Reply.get(), &QNetworkReply::finished, &Loop, &QEventLoop::quit);
+    if (!Reply->isFinished())
+        Loop.exec();
+    return Reply->error() == QNetworkReply::NoError ? Reply->readAll() : QByteArray();
+}
+
+// The client and a plain GET take turns on the same URL, so that both see the
+// same load on a shared machine; the counters give each one's mean time and
+// their ratio.
+void BM_RdapFetchVsPlainGet(benchmark::State &State)
+{
+    const QUrl Url = Server().Url(QStringLiteral("/domain/example.com"));
     TRdapClient Client;
     Client.SetExtraCaCertificates(TRdapServer::TestCa());
     TCancelToken Stop;
-    const QUrl Url = Server().Url(QStringLiteral("/domain/example.com"));
-    for (auto _ : State) {
-        const TWhoIsHop Hop = Client.Fetch(Url, Stop, TClock::now() + std::chrono::seconds(10));
-        if (Hop.End != TWhoIsHop::heDone)
-            State.SkipWithError(qPrintable(Hop.Error));
-        benchmark::DoNotOptimize(Hop.Reply.constData());
-    }
-}
-
-void BM_PlainQnamGet(benchmark::State &State)
-{
     QNetworkAccessManager Manager;
-    QNetworkRequest Request(Server().Url(QStringLiteral("/domain/example.com")));
+    QNetworkRequest Request(Url);
     QSslConfiguration Tls = QSslConfiguration::defaultConfiguration();
     Tls.addCaCertificates(TRdapServer::TestCa());
     Request.setSslConfiguration(Tls);
+    TClock::duration Ours{}, Plain{};
     for (auto _ : State) {
-        std::unique_ptr<QNetworkReply> Reply(Manager.get(Request));
-        QEventLoop Loop;
-        QObject::connect(Reply.get(), &QNetworkReply::finished, &Loop, &QEventLoop::quit);
-        Loop.exec();
-        const QByteArray Body = Reply->readAll();
-        if (Reply->error() != QNetworkReply::NoError || Body.isEmpty())
-            State.SkipWithError(qPrintable(Reply->errorString()));
-        benchmark::DoNotOptimize(Body.constData());
+        auto Start = TClock::now();
+        const TWhoIsHop Hop = Client.Fetch(Url, Stop, TClock::now() + std::chrono::seconds(10));
+        Ours += TClock::now() - Start;
+        Start = TClock::now();
+        const QByteArray Body = PlainGet(Manager, Request);
+        Plain += TClock::now() - Start;
+        if (Hop.End != TWhoIsHop::heDone || Body.isEmpty())
+            State.SkipWithError("a request failed");
+        benchmark::DoNotOptimize(Hop.Reply.constData());
     }
+    const double N = double(State.iterations());
+    State.counters["rdap_us"] = std::chrono::duration<double, std::micro>(Ours).count() / N;
+    State.counters["plain_us"] = std::chrono::duration<double, std::micro>(Plain).count() / N;
+    State.counters["ratio"] = Plain.count() > 0 ? double(Ours.count()) / double(Plain.count()) : 0;
 }
 
 // From Cancel() on this thread to the worker's return from Fetch.
@@ -138,8 +146,7 @@ void BM_RdapStopLatency(benchmark::State &State)
 }
 
 BENCHMARK(BM_RenderRdap64KiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RdapClientFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainQnamGet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RdapFetchVsPlainGet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RdapStopLatency)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -148,9 +155,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication Application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TPairRatioReporter Reporter({TPairRatioReporter::TPair("BM_RdapClientFetch", "BM_PlainQnamGet")});
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
+    ca-certificates
     fonts-liberation fonts-dejavu-core
     appstream desktop-file-utils
 )

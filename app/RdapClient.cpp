@@ -1,0 +1,274 @@
+#include "app/RdapClient.h"
+
+#include "app/RdapText.h"
+#include "platform/cancel.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSocketNotifier>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+QString Host(const QUrl &Url)
+{
+    return Url.host(QUrl::FullyDecoded);
+}
+
+bool IsLoopback(const QUrl &Url)
+{
+    const QHostAddress Address(Url.host());
+    return !Address.isNull() && Address.isLoopback();
+}
+
+bool IsRedirect(int Status)
+{
+    return Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
+}
+
+// The object a request asks about: the last segment of its path.
+QString ObjectName(const QUrl &Url)
+{
+    const QString Path = Url.path(QUrl::FullyDecoded);
+    const QString Name = Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
+    return Url.path().contains(QLatin1String("/domain/")) ? QUrl::fromAce(Name.toLatin1()) : Name;
+}
+
+QString RetryAfterText(const QByteArray &RetryAfter)
+{
+    if (RetryAfter.isEmpty())
+        return {};
+    bool Seconds = false;
+    RetryAfter.trimmed().toLongLong(&Seconds);
+    return Seconds ? QStringLiteral("; try again in %1 s").arg(QString::fromLatin1(RetryAfter.trimmed()))
+                   : QStringLiteral("; try again after %1").arg(QString::fromLatin1(RetryAfter.trimmed()));
+}
+
+TWhoIsHop::TEnd Failed(TWhoIsHop &Hop, const QString &Error)
+{
+    Hop.End = TWhoIsHop::heFailed;
+    Hop.Error = Error;
+    return Hop.End;
+}
+
+} // namespace
+
+// What one request brought: either a redirect to follow or a final answer.
+struct TRdapClient::TExchange
+{
+    enum TOutcome { exAnswer, exStopped, exDeadline, exCut, exNetworkError };
+
+    TOutcome Outcome = exAnswer;
+    int Status = 0;
+    QString Reason;
+    QUrl Location;
+    QByteArray RetryAfter;
+    QByteArray Body;
+    QNetworkReply::NetworkError Error = QNetworkReply::NoError;
+    QString ErrorText;
+    QStringList TlsErrors;
+};
+
+TRdapClient::TRdapClient()
+    : FTls(QSslConfiguration::defaultConfiguration())
+{
+    FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+}
+
+TRdapClient::~TRdapClient() = default;
+
+void TRdapClient::SetExtraCaCertificates(const QList<QSslCertificate> &Certificates)
+{
+    FTls = QSslConfiguration::defaultConfiguration();
+    FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    FTls.addCaCertificates(Certificates);
+}
+
+TWhoIsHop TRdapClient::Fetch(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
+{
+    TWhoIsHop Hop = Get(Url, Stop, Deadline);
+    if (Hop.End == TWhoIsHop::heDone) {
+        const TRdapText Text(Hop.Json);
+        Hop.Reply = Text.Lines().join(QLatin1Char('\n')).toUtf8() + '\n';
+        if (!Text.IsValid())
+            Failed(Hop, QStringLiteral("%1 sent a reply that is not RDAP: %2")
+                            .arg(Host(QUrl(Hop.Server)), Text.Problem()));
+    }
+    return Hop;
+}
+
+TWhoIsHop TRdapClient::Get(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
+{
+    TWhoIsHop Hop;
+    Hop.Protocol = QStringLiteral("RDAP");
+    QUrl Current = Url;
+    for (int Redirects = 0;; ++Redirects) {
+        Hop.Server = Current.toString();
+        if (!Allowed(Current)) {
+            Failed(Hop, QStringLiteral("%1 is not an https:// address; RDAP is asked over HTTPS only")
+                            .arg(Hop.Server));
+            return Hop;
+        }
+        TExchange Answer = Exchange(Current, Stop, Deadline);
+        const QString Server = Host(Current);
+        Hop.Json = Answer.Body;
+        switch (Answer.Outcome) {
+        case TExchange::exStopped:
+            Hop.End = TWhoIsHop::heStopped;
+            Hop.Error = QStringLiteral("the query was stopped");
+            return Hop;
+        case TExchange::exDeadline:
+            Hop.End = TWhoIsHop::heDeadline;
+            Hop.Error = QStringLiteral("%1 did not finish in time").arg(Server);
+            return Hop;
+        case TExchange::exCut:
+            Hop.End = TWhoIsHop::heCut;
+            Hop.Error = QStringLiteral("the reply of %1 was cut at %2 MiB")
+                            .arg(Server).arg(FMaxBodySize / (1024 * 1024));
+            return Hop;
+        case TExchange::exNetworkError:
+            if (!Answer.TlsErrors.isEmpty() || Answer.Error == QNetworkReply::SslHandshakeFailedError)
+                Failed(Hop, QStringLiteral("TLS failure with %1: %2")
+                                .arg(Server, Answer.TlsErrors.isEmpty() ? Answer.ErrorText
+                                                                        : Answer.TlsErrors.join(QLatin1String("; "))));
+            else
+                Failed(Hop, QStringLiteral("the RDAP request to %1 failed: %2").arg(Server, Answer.ErrorText));
+            return Hop;
+        case TExchange::exAnswer:
+            break;
+        }
+        if (IsRedirect(Answer.Status) && Answer.Location.isValid()) {
+            const QUrl Next = Current.resolved(Answer.Location);
+            if (Redirects == MaxRedirects) {
+                Failed(Hop, QStringLiteral("%1 redirected more than %2 times").arg(Server).arg(MaxRedirects));
+                return Hop;
+            }
+            if (!RedirectAllowed(Current, Next)) {
+                Failed(Hop, QStringLiteral("%1 redirected to %2, which is refused: RDAP is asked over HTTPS only")
+                                .arg(Server, Next.toString()));
+                return Hop;
+            }
+            Current = Next;
+            continue;
+        }
+        if (Answer.Status == 404)
+            Failed(Hop, QStringLiteral("no record for %1 at %2").arg(ObjectName(Current), Server));
+        else if (Answer.Status == 429)
+            Failed(Hop, QStringLiteral("%1 is rate-limiting requests (HTTP 429)%2")
+                            .arg(Server, RetryAfterText(Answer.RetryAfter)));
+        else if (Answer.Status < 200 || Answer.Status > 299)
+            Failed(Hop, QStringLiteral("%1 answered HTTP %2 %3").arg(Server).arg(Answer.Status).arg(Answer.Reason));
+        else if (Answer.Body.isEmpty())
+            Failed(Hop, QStringLiteral("%1 sent an empty reply").arg(Server));
+        else
+            Hop.End = TWhoIsHop::heDone;
+        Hop.Error = Hop.Error.trimmed();
+        return Hop;
+    }
+}
+
+// One GET without following redirects. The loop ends when the reply is
+// finished; Stop, the deadline and the size cap abort the reply, which
+// finishes it at once.
+TRdapClient::TExchange TRdapClient::Exchange(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
+{
+    TExchange Answer;
+    if (Stop.Cancelled()) {
+        Answer.Outcome = TExchange::exStopped;
+        return Answer;
+    }
+    const auto Now = TClock::now();
+    if (Deadline <= Now) {
+        Answer.Outcome = TExchange::exDeadline;
+        return Answer;
+    }
+
+    QNetworkRequest Request(Url);
+    Request.setRawHeader("Accept", "application/rdap+json");
+    Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    Request.setSslConfiguration(FTls);
+
+    std::unique_ptr<QNetworkReply> Reply(Manager().get(Request));
+    QEventLoop Loop;
+    auto End = [&](TExchange::TOutcome Outcome) {
+        if (Answer.Outcome == TExchange::exAnswer)
+            Answer.Outcome = Outcome;
+        Reply->abort();
+    };
+    QObject::connect(Reply.get(), &QNetworkReply::readyRead, [&] {
+        Answer.Body += Reply->read(FMaxBodySize + 1 - Answer.Body.size());
+        if (Answer.Body.size() > FMaxBodySize) {
+            Answer.Body.truncate(FMaxBodySize);
+            End(TExchange::exCut);
+        }
+    });
+    QObject::connect(Reply.get(), &QNetworkReply::sslErrors, [&](const QList<QSslError> &Errors) {
+        for (const QSslError &Error : Errors)
+            Answer.TlsErrors << Error.errorString();
+    });
+    QObject::connect(Reply.get(), &QNetworkReply::finished, &Loop, &QEventLoop::quit);
+
+    QSocketNotifier StopNotifier(Stop.Fd(), QSocketNotifier::Read);
+    QObject::connect(&StopNotifier, &QSocketNotifier::activated, [&] { End(TExchange::exStopped); });
+    QTimer DeadlineTimer;
+    DeadlineTimer.setSingleShot(true);
+    DeadlineTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&DeadlineTimer, &QTimer::timeout, [&] { End(TExchange::exDeadline); });
+    if (Deadline != TClock::time_point::max()) {
+        const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Now).count();
+        DeadlineTimer.start(int(std::min<long long>(Left, std::numeric_limits<int>::max())));
+    }
+
+    if (!Reply->isFinished())
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (Answer.Outcome != TExchange::exAnswer)
+        return Answer;
+    if (Reply->bytesAvailable() > 0 && Answer.Body.size() <= FMaxBodySize)
+        Answer.Body += Reply->read(FMaxBodySize + 1 - Answer.Body.size());
+    if (Answer.Body.size() > FMaxBodySize) {
+        Answer.Body.truncate(FMaxBodySize);
+        Answer.Outcome = TExchange::exCut;
+        return Answer;
+    }
+    Answer.Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    Answer.Reason = Reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    Answer.Location = QUrl(QString::fromUtf8(Reply->rawHeader("Location")));
+    Answer.RetryAfter = Reply->rawHeader("Retry-After");
+    Answer.Error = Reply->error();
+    Answer.ErrorText = Reply->errorString();
+    if (Answer.Status == 0)
+        Answer.Outcome = TExchange::exNetworkError;
+    return Answer;
+}
+
+bool TRdapClient::Allowed(const QUrl &Url) const
+{
+    const QString Scheme = Url.scheme().toLower();
+    return Url.isValid() && !Url.host().isEmpty()
+           && (Scheme == QLatin1String("https")
+               || (FAllowLoopbackHttp && Scheme == QLatin1String("http") && IsLoopback(Url)));
+}
+
+bool TRdapClient::RedirectAllowed(const QUrl &From, const QUrl &To) const
+{
+    if (To.scheme().toLower() == QLatin1String("https"))
+        return Allowed(To);
+    return From.scheme().toLower() == QLatin1String("http") && Allowed(To);
+}
+
+QNetworkAccessManager &TRdapClient::Manager()
+{
+    if (!FManager) {
+        FManager = std::make_unique<QNetworkAccessManager>();
+        FManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *FManager;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/WhoIsHop.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+class TCancelToken;
+
+// The HTTPS side of an RDAP query: one blocking GET, run on the calling thread
+// with a local event loop, so that a query's worker can ask an RDAP server the
+// way it asks a port-43 server. Only HTTPS is spoken, and certificates are
+// always verified against the system's store; redirects are followed to HTTPS
+// addresses only, at most MaxRedirects times. The query's deadline, the reply
+// cap and Stop end the exchange as they end a port-43 one.
+//
+// The client owns a network manager that belongs to the thread of its first
+// request: create, use and destroy a client on one thread.
+class TRdapClient
+{
+public:
+    using TClock = std::chrono::steady_clock;
+
+    static constexpr qint64 DefaultMaxBodySize = 4 * 1024 * 1024;
+    static constexpr int MaxRedirects = 3;
+
+    TRdapClient();
+    ~TRdapClient();
+    TRdapClient(const TRdapClient &) = delete;
+    TRdapClient &operator=(const TRdapClient &) = delete;
+
+    // For tests: certificate authorities trusted besides the system's, and
+    // plain http:// to a loopback address (127.0.0.1, ::1).
+    void SetExtraCaCertificates(const QList<QSslCertificate> &Certificates);
+    void SetAllowLoopbackHttp(bool Allow) { FAllowLoopbackHttp = Allow; }
+    void SetMaxBodySize(qint64 Size) { FMaxBodySize = Size; }
+
+    // Asks Url and returns the hop: Protocol "RDAP", Server the URL that
+    // answered, Json the body as received, Reply the body rendered as text
+    // (UTF-8), End how it ended and Error why, in words for the user.
+    // Deadline TClock::time_point::max() means none.
+    TWhoIsHop Fetch(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline);
+
+    // The same exchange without the rendering: Reply stays empty.
+    TWhoIsHop Get(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline);
+
+private:
+    struct TExchange;
+
+    TExchange Exchange(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline);
+    bool Allowed(const QUrl &Url) const;
+    bool RedirectAllowed(const QUrl &From, const QUrl &To) const;
+    QNetworkAccessManager &Manager();
+
+    std::unique_ptr<QNetworkAccessManager> FManager;
+    QSslConfiguration FTls; // the system's authorities (and a test's), peers always verified
+    bool FAllowLoopbackHttp = false;
+    qint64 FMaxBodySize = DefaultMaxBodySize;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/WhoIsHop.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+
+class TCancelToken;
+class TRdapClient;
+
+// The RDAP questions a WHOIS query falls back to, from the name to the hops:
+// the server is found through the bootstrap, asked, and for a domain the
+// registrar's record is asked next when the registry's answer links to it.
+// Runs on the query's worker thread, under its Stop and deadline.
+class TRdapLookup
+{
+public:
+    using TClock = std::chrono::steady_clock;
+
+    // One hop for the registry, a second for the registrar where the
+    // registry names its RDAP record (a failed registry hop is the only one).
+    // With no RDAP service known for the TLD: one failed hop saying so.
+    static QList<TWhoIsHop> Domain(const QString &Name, TRdapClient &Client, TCancelToken &Stop,
+                                   TClock::time_point Deadline);
+
+    // An IP address (or block) or an AS number ("AS64496"), asked at the
+    // address registry whose WHOIS host IANA's referral named.
+    static TWhoIsHop Address(const QString &Query, const QString &WhoisHost, TRdapClient &Client,
+                             TCancelToken &Stop, TClock::time_point Deadline);
+};

@@ -26,10 +26,12 @@
 #include "platform/textview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -316,6 +318,7 @@ void TfrmMain::CreateWhoIsPage()
     memoWhoIs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoWhoIs->setFont(StoredFont(QStringLiteral("Courier"), -13));
     memoWhoIs->setFocusPolicy(Qt::ClickFocus);
+    memoWhoIs->OnContextMenu = [this](QMenu *menu) { AddCopyRdapJson(menu); };
     setColour(memoWhoIs, QPalette::Base, SysColor::InfoBk());
     setColour(memoWhoIs, QPalette::Text, SysColor::InfoText());
     // The server the next query asks first, above the memo so that it
@@ -688,6 +691,7 @@ void TfrmMain::btnWhoIsClick(QObject *)
         return;
     }
     memoWhoIs->Clear();
+    FLastRdapJson.clear();
     PXWhoIs->SetDomain(edHost->text());
     const TWhoIsJob job = WhoIsJob ? WhoIsJob : DefaultWhoIsJob();
     WhoIsQuery->Start(job, edHost->text(), PXWhoIs->Deadline());
@@ -731,6 +735,9 @@ void TfrmMain::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
         ShowMessageBox(Hops.first().Error, TMessageKind::Error);
     else
         memoWhoIs->SetText(WhoIsReply::MemoText(Hops));
+    for (const TWhoIsHop &hop : Hops)
+        if (hop.Protocol == QLatin1String("RDAP") && !hop.Json.isEmpty())
+            FLastRdapJson = hop.Json;
 }
 
 // While a query runs the button is Stop, the page shows the busy cursor and
@@ -754,6 +761,17 @@ void TfrmMain::ShowWhoIsRunning(bool running)
         tmWhoIsStatus->stop();
         lblWhoIsStatus->clear();
     }
+}
+
+// The last RDAP answer as the server sent it, for whoever wants more than the
+// text the memo makes of it.
+void TfrmMain::AddCopyRdapJson(QMenu *Menu)
+{
+    Menu->addSeparator();
+    QAction *copy = Menu->addAction(QStringLiteral("Copy RDAP JSON"), this, [this] {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(FLastRdapJson));
+    });
+    copy->setEnabled(!FLastRdapJson.isEmpty());
 }
 
 void TfrmMain::lblLogoClick(QObject *)

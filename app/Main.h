@@ -11,6 +11,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -149,10 +150,12 @@ private:
     void ShowWhoIsServer();
     void ShowWhoIsRunning(bool running);
     TWhoIsJob DefaultWhoIsJob() const;
+    void AddCopyRdapJson(QMenu *Menu);
 
     QTimer *tmWhoIsStatus = nullptr;
     QString FAskedServer;
     std::chrono::steady_clock::time_point FAskedSince;
+    QByteArray FLastRdapJson; // the last RDAP answer shown, as received
 
     bool FCentred = false;
     struct TPageControls

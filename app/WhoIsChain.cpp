@@ -1,6 +1,8 @@
 #include "app/WhoIsChain.h"
 
-
+#include "app/RdapBootstrap.h"
+#include "app/RdapClient.h"
+#include "app/RdapLookup.h"
 #include "components/PXWhoIs.h"
 #include "platform/cancel.h"
 
@@ -201,9 +203,15 @@ TWhoIsChain::TServer TWhoIsChain::FirstServer(const QString &Query, const QStrin
 QString TWhoIsChain::FirstServerText(const QString &Query, const QStringList &ServerList)
 {
     const TServer server = FirstServer(Query, ServerList);
-    if (IsIana(server.Host) && KindOf(WireName(Query)) != qkTopLevel)
-        return server.Host + QStringLiteral(", then the server it names");
-    return ServerName(server.Host, server.Port);
+    const QString name = WireName(Query);
+    const TQueryKind kind = KindOf(name);
+    QString text = ServerName(server.Host, server.Port);
+    if (IsIana(server.Host) && kind != qkTopLevel)
+        text += QStringLiteral(", then the server it names");
+    const bool rdapKnown = kind == qkAddress || (kind == qkName && !TRdapBootstrap::SnapshotBases(TopLevelLabel(name)).isEmpty());
+    if (rdapKnown && !server.Host.isEmpty())
+        text += QStringLiteral(", then RDAP if port 43 fails");
+    return text;
 }
 
 // The first line that names a next server. IANA writes "refer:" (and
@@ -285,7 +293,50 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
             break;
         next = referred;
     }
+    if (WantsRdap(hops, kind))
+        hops << AskRdap(name, kind, hops.last(), Stop, Deadline, OnAsking);
     return hops;
+}
+
+// RDAP is the fallback where port 43 gives no answer: when a server failed,
+// or when IANA's record names no port-43 server for the domain's TLD. A bare
+// label is answered by IANA's record alone, and a reply that came is never
+// replaced.
+bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, int Kind) const
+{
+    if (!FRdapFallback || Hops.isEmpty() || Kind == qkTopLevel)
+        return false;
+    const TWhoIsHop &last = Hops.last();
+    if (last.End == TWhoIsHop::heFailed)
+        return true;
+    return Kind == qkName && last.End == TWhoIsHop::heDone && IsIana(last.Server)
+        && Referral(last.Reply, true).Host.isEmpty();
+}
+
+// The RDAP hops for a name (the registry's record, and the registrar's where
+// the registry links to it), or for an address or AS number at the address
+// registry whose port-43 server failed.
+QList<TWhoIsHop> TWhoIsChain::AskRdap(const QString &Name, int Kind, const TWhoIsHop &LastHop, TCancelToken &Stop,
+                                      TClock::time_point Deadline, const TAskingEvent &OnAsking) const
+{
+    const QString rdap = QStringLiteral("RDAP");
+    if (Kind == qkAddress && IsIana(LastHop.Server))
+        return {}; // no address registry was named
+    if (OnAsking)
+        OnAsking(rdap, Kind == qkAddress ? LastHop.Server : QStringLiteral(".") + TopLevelLabel(Name));
+    TRdapClient client;
+    client.SetMaxBodySize(FMaxReplySize);
+    client.SetExtraCaCertificates(FRdapCaCertificates);
+    client.SetAllowLoopbackHttp(FRdapAllowLoopbackHttp);
+    if (Kind == qkAddress)
+        return {TRdapLookup::Address(Name, LastHop.Server.section(u':', 0, 0), client, Stop, Deadline)};
+    return TRdapLookup::Domain(Name, client, Stop, Deadline);
+}
+
+void TWhoIsChain::SetRdapTestAccess(const QList<QSslCertificate> &CaCertificates, bool AllowLoopbackHttp)
+{
+    FRdapCaCertificates = CaCertificates;
+    FRdapAllowLoopbackHttp = AllowLoopbackHttp;
 }
 
 // One exchange with one server, bounded by what is left of the query's time.

@@ -4,6 +4,7 @@
 #include "app/WhoIsQuery.h"
 
 #include <QHash>
+#include <QSslCertificate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,11 @@ class TPXWhoIs;
 // servers are asked, never the same host twice, and a failing hop ends the
 // chain. What IANA names for a top-level domain is remembered for the life of
 // the process, so the next query under it starts at the registry.
+//
+// Where port 43 gives no answer (a server failed, or IANA names no port-43
+// server for the domain's TLD), the chain asks RDAP over HTTPS once, after
+// the port-43 hops: the registry's record found through IANA's bootstrap, and
+// the registrar's where the registry links to it.
 //
 // Run blocks; it is meant for a worker thread. Each Run uses a TPXWhoIs of its
 // own, configured from the chain's settings.
@@ -49,6 +55,11 @@ public:
     // Host names (compared without regard to case) sent to other endpoints;
     // tests send every server to loopback this way.
     void SetAddressMap(const QHash<QString, TEndpoint> &Value);
+    // For tests: certificate authorities the RDAP fallback trusts besides the
+    // system's, and plain http:// to a loopback address.
+    void SetRdapTestAccess(const QList<QSslCertificate> &CaCertificates, bool AllowLoopbackHttp);
+    // Whether a failed port-43 answer falls back to RDAP (on by default).
+    void SetRdapFallback(bool Value) { FRdapFallback = Value; }
 
     // Asks the servers in turn and returns one hop for each server asked. A
     // Stop or a Deadline that comes between hops ends the chain with a hop for
@@ -77,6 +88,9 @@ private:
 
     static TServer FirstServer(const QString &Query, const QStringList &ServerList);
     static TServer Referral(const QByteArray &Reply, bool FromIana);
+    bool WantsRdap(const QList<TWhoIsHop> &Hops, int Kind) const;
+    QList<TWhoIsHop> AskRdap(const QString &Name, int Kind, const TWhoIsHop &LastHop, TCancelToken &Stop,
+                             TClock::time_point Deadline, const TAskingEvent &OnAsking) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
 
     QStringList FServerList;
@@ -84,4 +98,7 @@ private:
     int FTimeout;
     int FMaxReplySize;
     QHash<QString, TEndpoint> FAddressMap;
+    QList<QSslCertificate> FRdapCaCertificates;
+    bool FRdapAllowLoopbackHttp = false;
+    bool FRdapFallback = true;
 };

@@ -97,7 +97,7 @@ QString ServerName(const QString &Protocol, const QString &Server)
 
 QString HeaderLine(const TWhoIsHop &Hop)
 {
-    return u'[' + ServerName(Hop.Protocol, Hop.Server) + u']';
+    return u'[' + Hop.Protocol + u' ' + Hop.Server + u']';
 }
 
 QString EndLine(const TWhoIsHop &Hop)

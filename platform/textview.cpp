@@ -313,6 +313,8 @@ QMenu *TTextView::CreateStandardContextMenu()
 void TTextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = CreateStandardContextMenu();
+    if (OnContextMenu)
+        OnContextMenu(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QMenu;
 class QTextLayout;
 
@@ -37,6 +39,8 @@ public:
 
     // The menu the view shows on a right click; the caller owns it.
     QMenu *CreateStandardContextMenu();
+    // Called with the standard menu before it pops up, to add to it.
+    std::function<void(QMenu *Menu)> OnContextMenu;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -65,6 +65,9 @@ TWhoIsChain tst_whoischain::chainFor(const TServers &servers, int timeout) const
     TWhoIsChain chain;
     chain.SetTimeout(timeout);
     chain.SetAddressMap(servers.Map());
+    // Port 43 alone: the RDAP fallback has tests of its own, against a
+    // loopback RDAP server.
+    chain.SetRdapFallback(false);
     return chain;
 }
 
@@ -76,6 +79,8 @@ void tst_whoischain::chooseAndFollow_data()
     QTest::addColumn<QByteArray>("request"); // what every server receives
 
     const QString thenNamed = QStringLiteral("whois.iana.org, then the server it names");
+    // Where IANA's bootstrap knows an RDAP service, the line says it is the fallback.
+    const QString thenRdap = QStringLiteral(", then RDAP if port 43 fails");
     QTest::newRow("bare TLD in the table") << "de" << "whois.iana.org" << QStringList{"whois.iana.org"}
                                            << QByteArray("de\r\n");
     QTest::newRow("bare generic TLD, upper case") << "ORG" << "whois.iana.org" << QStringList{"whois.iana.org"}
@@ -84,32 +89,32 @@ void tst_whoischain::chooseAndFollow_data()
                                   << QStringList{"whois.iana.org"} << QByteArray("xn--p1ai\r\n");
     QTest::newRow("table key") << "example.de" << "whois.denic.de" << QStringList{"whois.denic.de"}
                                << QByteArray("example.de\r\n");
-    QTest::newRow("two-label key") << "example.uk.com" << "whois.centralnic.com"
+    QTest::newRow("two-label key") << "example.uk.com" << "whois.centralnic.com" + thenRdap
                                    << QStringList{"whois.centralnic.com"} << QByteArray("example.uk.com\r\n");
     QTest::newRow("trailing dot") << "example.de." << "whois.denic.de" << QStringList{"whois.denic.de"}
                                   << QByteArray("example.de\r\n");
     QTest::newRow("generic TLD, registrar line is a URL")
-        << "example.org" << thenNamed << QStringList{"whois.iana.org", "whois.pir.org"}
+        << "example.org" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.pir.org"}
         << QByteArray("example.org\r\n");
     QTest::newRow("country TLD outside the table")
         << "example.io" << thenNamed << QStringList{"whois.iana.org", "whois.nic.io"} << QByteArray("example.io\r\n");
     QTest::newRow("IDN TLD") << QString::fromUtf8("пример.рф") << thenNamed
                              << QStringList{"whois.iana.org", "whois.tcinet.ru"}
                              << QByteArray("xn--e1afmkfd.xn--p1ai\r\n");
-    QTest::newRow("IPv4 address") << "192.0.2.1" << thenNamed
+    QTest::newRow("IPv4 address") << "192.0.2.1" << thenNamed + thenRdap
                                   << QStringList{"whois.iana.org", "whois.arin.net", "whois.ripe.net"}
                                   << QByteArray("192.0.2.1\r\n");
     QTest::newRow("IPv6 address, referral with a port")
-        << "2001:db8::1" << thenNamed << QStringList{"whois.iana.org", "whois.arin.net", "whois.apnic.net:4343"}
+        << "2001:db8::1" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.arin.net", "whois.apnic.net:4343"}
         << QByteArray("2001:db8::1\r\n");
     QTest::newRow("AS number, rwhois referral not followed")
-        << "AS64496" << thenNamed << QStringList{"whois.iana.org", "whois.arin.net"} << QByteArray("AS64496\r\n");
+        << "AS64496" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.arin.net"} << QByteArray("AS64496\r\n");
     QTest::newRow(".com with a registrar line")
-        << "example.com" << thenNamed
+        << "example.com" << thenNamed + thenRdap
         << QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}
         << QByteArray("example.com\r\n");
     QTest::newRow("registrar line back to a host already asked")
-        << "back.com" << thenNamed << QStringList{"whois.iana.org", "whois.verisign-grs.com"}
+        << "back.com" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.verisign-grs.com"}
         << QByteArray("back.com\r\n");
 }
 
@@ -201,7 +206,8 @@ void tst_whoischain::rememberedTldServerSavesTheIanaHop()
 
     QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.org"), stop, NoDeadline)),
              (QStringList{"whois.iana.org", "whois.pir.org"}));
-    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.ORG."), builtIn), QStringLiteral("whois.pir.org"));
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.ORG."), builtIn),
+             QStringLiteral("whois.pir.org, then RDAP if port 43 fails"));
     QCOMPARE(ServersOf(chain.Run(QStringLiteral("other.ORG."), stop, NoDeadline)),
              QStringList{"whois.pir.org"});
     QCOMPARE(servers["whois.iana.org"].Connections(), 1);
@@ -289,7 +295,7 @@ void tst_whoischain::usesTheConfiguredComponentsSettings()
     TCancelToken stop;
     QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.org"), stop, NoDeadline)), QStringList{"whois.pir.org"});
     QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.org"), configured.ServerList()),
-             QStringLiteral("whois.pir.org"));
+             QStringLiteral("whois.pir.org, then RDAP if port 43 fails"));
 }
 
 // The page runs its chain on a worker while the GUI thread reads the
@@ -317,7 +323,7 @@ void tst_whoischain::chainsRunOnWorkerThreadsSideBySide()
     QCOMPARE(ServersOf(com), (QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}));
     QVERIFY(orgThread != std::this_thread::get_id() && comThread != std::this_thread::get_id());
     QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.com"), TPXWhoIs::BuiltInServerList()),
-             QStringLiteral("whois.verisign-grs.com"));
+             QStringLiteral("whois.verisign-grs.com, then RDAP if port 43 fails"));
 }
 
 QTEST_GUILESS_MAIN(tst_whoischain)

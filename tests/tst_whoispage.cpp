@@ -102,6 +102,7 @@ void tst_whoispage::askThrough(const TServers &servers)
     chain.CopySettings(*form->PXWhoIs);
     chain.SetTimeout(5000);
     chain.SetAddressMap(servers.Map());
+    chain.SetRdapFallback(false);
     form->WhoIsJob = chain.Job();
 }
 
@@ -161,7 +162,7 @@ void tst_whoispage::enterInHostEditQueries()
     QTest::keyClick(form->edHost, Qt::Key_Return); // empty: nothing to ask
     QTest::keyClicks(form->edHost, "example.org");
     QTest::keyClick(form->edHost, Qt::Key_Return);
-    QTRY_COMPARE(memoLines(), (QStringList{"[127.0.0.1]", "reply"}));
+    QTRY_COMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "reply"}));
     QCOMPARE(server.Connections(), 1);
     QCOMPARE(server.Received(0), QByteArray("example.org\r\n"));
 }
@@ -172,7 +173,7 @@ void tst_whoispage::sendsHostTextAsTyped()
     pointAt(server.Port());
     QTest::keyClicks(form->edHost, " Example.COM ");
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QTRY_COMPARE(memoLines(), (QStringList{"[127.0.0.1]", "ok"}));
+    QTRY_COMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "ok"}));
     QCOMPARE(server.Received(0), QByteArray(" Example.COM \r\n"));
     QCOMPARE(form->PXWhoIs->Domain(), QStringLiteral(" Example.COM "));
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
@@ -202,7 +203,7 @@ void tst_whoispage::showsReplyLineByLine()
     TLoopbackServer server(ReplyScript(reply, {3}));
     pointAt(server.Port());
     query();
-    QCOMPARE(memoLines(), QStringList{"[127.0.0.1]"} + lines);
+    QCOMPARE(memoLines(), QStringList{"[WHOIS 127.0.0.1]"} + lines);
     QVERIFY(messages.isEmpty());
 }
 
@@ -280,13 +281,13 @@ void tst_whoispage::secondQueryClearsFirstReply()
         TLoopbackServer server(ReplyScript("first reply\n"));
         pointAt(server.Port());
         query(QStringLiteral("one.example"));
-        QCOMPARE(memoLines(), (QStringList{"[127.0.0.1]", "first reply"}));
+        QCOMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "first reply"}));
     }
     {
         TLoopbackServer server(ReplyScript("second\n"));
         pointAt(server.Port());
         query(QStringLiteral("two.example"));
-        QCOMPARE(memoLines(), (QStringList{"[127.0.0.1]", "second"}));
+        QCOMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "second"}));
     }
     TRefusedPort refused;
     pointAt(refused.Port());
@@ -301,10 +302,12 @@ void tst_whoispage::serverLineFollowsHostText_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("nothing typed") << "" << "";
     QTest::newRow("table key") << "example.de" << " Server: whois.denic.de";
-    QTest::newRow("two-label key") << "shop.uk.com" << " Server: whois.centralnic.com";
-    QTest::newRow("through IANA") << "example.org" << " Server: whois.iana.org, then the server it names";
+    QTest::newRow("two-label key") << "shop.uk.com" << " Server: whois.centralnic.com, then RDAP if port 43 fails";
+    QTest::newRow("through IANA") << "example.org"
+                                  << " Server: whois.iana.org, then the server it names, then RDAP if port 43 fails";
     QTest::newRow("bare top-level label") << "de" << " Server: whois.iana.org";
-    QTest::newRow("address") << "192.0.2.1" << " Server: whois.iana.org, then the server it names";
+    QTest::newRow("address") << "192.0.2.1"
+                             << " Server: whois.iana.org, then the server it names, then RDAP if port 43 fails";
 }
 
 // The line changes with every keystroke and sits between the host row and
@@ -368,7 +371,7 @@ void tst_whoispage::domainRowAsksAboutItsCode()
     QCOMPARE(form->edHost->text(), code);
     QVERIFY(form->btnWhoIs->isEnabled());
     QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.iana.org"));
-    QTRY_COMPARE(memoLines(), (QStringList{"[whois.iana.org]", "domain:       " + code.toUpper()}));
+    QTRY_COMPARE(memoLines(), (QStringList{"[WHOIS whois.iana.org]", "domain:       " + code.toUpper()}));
     TLoopbackServer &server = servers[QStringLiteral("whois.iana.org")];
     QCOMPARE(server.Connections(), 1);
     QCOMPARE(server.Received(0), code.toLatin1() + "\r\n");
@@ -387,14 +390,14 @@ void tst_whoispage::chainShowsEveryServerUnderItsHeader()
 
     const QStringList lines = memoLines();
     const auto at = [&lines](const char *line) { return lines.indexOf(QString::fromLatin1(line)); };
-    QVERIFY2(at("[whois.iana.org]") == 0, qPrintable(lines.join(u'\n')));
+    QVERIFY2(at("[WHOIS whois.iana.org]") == 0, qPrintable(lines.join(u'\n')));
     QVERIFY(at("refer:        whois.verisign-grs.com  ") > 0);
-    QVERIFY(at("[whois.verisign-grs.com]") > at("refer:        whois.verisign-grs.com  "));
-    QVERIFY(at("   Domain Name: EXAMPLE.COM") > at("[whois.verisign-grs.com]"));
-    QVERIFY(at("[whois.registrar.example]") > at("   Domain Name: EXAMPLE.COM"));
+    QVERIFY(at("[WHOIS whois.verisign-grs.com]") > at("refer:        whois.verisign-grs.com  "));
+    QVERIFY(at("   Domain Name: EXAMPLE.COM") > at("[WHOIS whois.verisign-grs.com]"));
+    QVERIFY(at("[WHOIS whois.registrar.example]") > at("   Domain Name: EXAMPLE.COM"));
     QCOMPARE(lines.last(), QStringLiteral("Registrant Organization: Example Inc."));
     QVERIFY(messages.isEmpty());
-    QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.verisign-grs.com"));
+    QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.verisign-grs.com, then RDAP if port 43 fails"));
 }
 
 // How a query ends for each kind of server: the memo holds the header, what
@@ -446,7 +449,7 @@ void tst_whoispage::serverBehaviours()
     query();
 
     QStringList lines = memoLines();
-    QCOMPARE(lines.value(0), QStringLiteral("[127.0.0.1]"));
+    QCOMPARE(lines.value(0), QStringLiteral("[WHOIS 127.0.0.1]"));
     QCOMPARE(lines.last(), lastLine);
     const bool ownLastLine = lastLine.startsWith(u'[');
     const QString shown = lines.mid(1, lines.size() - (ownLastLine ? 2 : 1)).join(u'\n');
@@ -465,7 +468,7 @@ void tst_whoispage::copyGivesTheMarksAsShown()
     pointAt(server.Port());
     query();
     TTextView *memo = form->memoWhoIs;
-    const QString shown = QString::fromUtf8("[127.0.0.1]\nrlo<U+202E>TXT.EXE\u2407");
+    const QString shown = QString::fromUtf8("[WHOIS 127.0.0.1]\nrlo<U+202E>TXT.EXE\u2407");
     QCOMPARE(memo->Text(), shown);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(memo);
     QVERIFY(accessible);
@@ -533,7 +536,7 @@ void tst_whoispage::stopKeepsWhatArrived()
     else
         QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery->Running(), 5000);
-    QCOMPARE(memoLines(), (QStringList{"[127.0.0.1]", "partial", "[query stopped]"}));
+    QCOMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "partial", "[query stopped]"}));
     QVERIFY(messages.isEmpty());
 }
 

@@ -116,29 +116,29 @@ void tst_whoisreply::hopsUnderTheirHeaders_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("one hop") << Hops{Hop("whois.denic.de", "Domain: example.de\r\nStatus: connect\r\n")}
-                             << "[whois.denic.de]\nDomain: example.de\nStatus: connect";
-    QTest::newRow("empty reply") << Hops{Hop("whois.denic.de", "")} << "[whois.denic.de]";
+                             << "[WHOIS whois.denic.de]\nDomain: example.de\nStatus: connect";
+    QTest::newRow("empty reply") << Hops{Hop("whois.denic.de", "")} << "[WHOIS whois.denic.de]";
     TWhoIsHop rdap = Hop("https://rdap.example/domain/example.com", "Domain Name: EXAMPLE.COM\n");
     rdap.Protocol = QStringLiteral("RDAP");
     QTest::newRow("registry, registrar over RDAP")
         << Hops{Hop("whois.iana.org", "refer: whois.verisign-grs.com\n"), rdap}
-        << "[whois.iana.org]\nrefer: whois.verisign-grs.com\n\n"
+        << "[WHOIS whois.iana.org]\nrefer: whois.verisign-grs.com\n\n"
            "[RDAP https://rdap.example/domain/example.com]\nDomain Name: EXAMPLE.COM";
     QTest::newRow("second hop failed")
         << Hops{Hop("whois.iana.org", "refer: whois.nic.example\n"),
                 Hop("whois.nic.example", "", TWhoIsHop::heFailed, "Connection refused")}
-        << "[whois.iana.org]\nrefer: whois.nic.example\n\n[whois.nic.example]\n"
+        << "[WHOIS whois.iana.org]\nrefer: whois.nic.example\n\n[WHOIS whois.nic.example]\n"
            "[whois.nic.example failed: Connection refused]";
     QTest::newRow("stopped") << Hops{Hop("a.example", "part\n", TWhoIsHop::heStopped)}
-                             << "[a.example]\npart\n[query stopped]";
+                             << "[WHOIS a.example]\npart\n[query stopped]";
     QTest::newRow("deadline, nothing came") << Hops{Hop("a.example", "", TWhoIsHop::heDeadline)}
-                                            << "[a.example]\n[the server did not finish in time]";
+                                            << "[WHOIS a.example]\n[the server did not finish in time]";
     QTest::newRow("cut at 4 MiB") << Hops{Hop("a.example", QByteArray(4 << 20, 'x'), TWhoIsHop::heCut)}
-                                  << "[a.example]\n" + QString(4 << 20, u'x') + "\n[reply cut at 4 MiB]";
+                                  << "[WHOIS a.example]\n" + QString(4 << 20, u'x') + "\n[reply cut at 4 MiB]";
     // A reply broken off inside a UTF-8 sequence is still read as UTF-8.
     QTest::newRow("broken off inside a character")
         << Hops{Hop("a.example", "Z\xc3\xbcrich \xc3", TWhoIsHop::heStopped)}
-        << QString::fromUtf8("[a.example]\nZürich \n[query stopped]");
+        << QString::fromUtf8("[WHOIS a.example]\nZürich \n[query stopped]");
 }
 
 void tst_whoisreply::hopsUnderTheirHeaders()

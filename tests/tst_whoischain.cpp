@@ -5,6 +5,9 @@
 #include "loopbackserver.h"
 #include "whoisworld.h"
 #include "platform/cancel.h"
+#include "rdapserver.h"
+#include "app/RdapBootstrap.h"
+#include "app/WhoIsReply.h"
 
 #include <QtTest>
 
@@ -50,6 +53,8 @@ private slots:
     void deadlineBoundsAHop();
     void usesTheConfiguredComponentsSettings();
     void chainsRunOnWorkerThreadsSideBySide();
+    void rdapWherePort43Fails_data();
+    void rdapWherePort43Fails();
 
 private:
     TWhoIsChain chainFor(const TServers &servers, int timeout = 5000) const;
@@ -324,6 +329,80 @@ void tst_whoischain::chainsRunOnWorkerThreadsSideBySide()
     QVERIFY(orgThread != std::this_thread::get_id() && comThread != std::this_thread::get_id());
     QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.com"), TPXWhoIs::BuiltInServerList()),
              QStringLiteral("whois.verisign-grs.com, then RDAP if port 43 fails"));
+}
+
+void tst_whoischain::rdapWherePort43Fails_data()
+{
+    QTest::addColumn<bool>("registryRefuses");  // else IANA names no port-43 server
+    QTest::addColumn<int>("rdapStatus");
+    QTest::addColumn<QStringList>("hops");       // protocol and end of each hop
+    QTest::addColumn<QStringList>("memoHas");    // lines the memo must show
+
+    QTest::newRow("port 43 refused, then RDAP answers")
+        << true << 200 << QStringList{"WHOIS done", "WHOIS failed", "RDAP done", "RDAP done"}
+        << QStringList{"[WHOIS whois.nic.test]", "Domain Name: XN--BCHER-KVA.EXAMPLE"};
+    QTest::newRow("IANA names no port-43 server, so RDAP is asked")
+        << false << 200 << QStringList{"WHOIS done", "RDAP done", "RDAP done"}
+        << QStringList{"[WHOIS whois.iana.org]", "Domain Name: XN--BCHER-KVA.EXAMPLE"};
+    QTest::newRow("RDAP fails too, both failures named")
+        << true << 404 << QStringList{"WHOIS done", "WHOIS failed", "RDAP failed"}
+        << QStringList{"[whois.nic.test failed: Socket error: Connection refused (111), on API 'connect']"};
+}
+
+// The fallback asks the RDAP service that IANA's bootstrap names for the
+// TLD: here a loopback HTTPS server with the test CA, found through a live
+// bootstrap file, since the built-in snapshot has no .test. The registry's
+// answer links to the registrar's record on the same server.
+void tst_whoischain::rdapWherePort43Fails()
+{
+    QFETCH(bool, registryRefuses);
+    QFETCH(int, rdapStatus);
+    QFETCH(QStringList, hops);
+    QFETCH(QStringList, memoHas);
+
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    const QString path = QStringLiteral("/domain/example.test");
+    const QString registrarPath = QStringLiteral("/registrar/domain/XN--BCHER-KVA.EXAMPLE");
+    if (rdapStatus == 200) {
+        QByteArray registry = TRdapServer::TestFile(QStringLiteral("domain.json"));
+        registry.replace("https://rdap.registrar.example/", rdap.Url(QStringLiteral("/registrar/")).toString().toLatin1());
+        rdap.Route(path, TRdapRoute::Json(registry));
+        rdap.Route(registrarPath, TRdapRoute::Json(R"({"objectClassName":"domain","ldhName":"XN--BCHER-KVA.EXAMPLE"})"));
+    } else
+        rdap.Route(path, TRdapRoute::Error(rdapStatus));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+
+    TServers servers;
+    servers.Add("whois.iana.org", registryRefuses ? QByteArray("domain:       TEST\n\nwhois:        whois.nic.test\n")
+                                                  : QByteArray("domain:       TEST\n\nremarks:      RDAP only\n"));
+    servers.Refuse("whois.nic.test");
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    QStringList asked;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.test"), stop, TClock::now() + std::chrono::seconds(20),
+                                              [&](const QString &protocol, const QString &) { asked << protocol; });
+
+    static const char *const ends[] = {"done", "failed", "stopped", "deadline", "cut"};
+    QStringList shape;
+    for (const TWhoIsHop &hop : result)
+        shape << hop.Protocol + u' ' + QLatin1String(ends[hop.End]);
+    QCOMPARE(shape, hops);
+    QCOMPARE(asked.last(), QStringLiteral("RDAP"));
+    const TWhoIsHop &last = result.last();
+    QCOMPARE(last.Server, rdap.Url(rdapStatus == 200 ? registrarPath : path).toString());
+    QVERIFY(rdap.Requests().contains(QStringLiteral("GET ") + path));
+    const QStringList memo = WhoIsReply::MemoText(result).split(u'\n');
+    QVERIFY(memo.contains(QStringLiteral("[RDAP ") + last.Server + u']'));
+    for (const QString &line : memoHas)
+        QVERIFY2(memo.contains(line), qPrintable(memo.join(u'\n')));
+    if (rdapStatus == 404)
+        QVERIFY2(last.Error.contains(QStringLiteral("no record for example.test")), qPrintable(last.Error));
+    TRdapBootstrap::ForgetLive();
 }
 
 QTEST_GUILESS_MAIN(tst_whoischain)

@@ -64,6 +64,7 @@ private slots:
     void serverBehaviours_data();
     void serverBehaviours();
     void copyGivesTheMarksAsShown();
+    void menuCopiesTheLastRdapJson();
     void runningQueryShowsServerAndStop();
     void stopKeepsWhatArrived_data();
     void stopKeepsWhatArrived();
@@ -485,6 +486,39 @@ void tst_whoispage::copyGivesTheMarksAsShown()
     QGuiApplication::clipboard()->clear();
     copy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+}
+
+// The memo's menu offers the last RDAP answer as the server sent it; before
+// any RDAP answer the entry is there but disabled.
+void tst_whoispage::menuCopiesTheLastRdapJson()
+{
+    const auto copyRdapJson = [this]() -> QAction * {
+        QMenu *menu = form->memoWhoIs->CreateStandardContextMenu();
+        form->memoWhoIs->OnContextMenu(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Copy RDAP JSON"))
+                return action;
+        return nullptr;
+    };
+    QAction *copy = copyRdapJson();
+    QVERIFY(copy && !copy->isEnabled());
+
+    const QByteArray json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
+    form->WhoIsJob = [json](const QString &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
+        TWhoIsHop hop;
+        hop.Protocol = QStringLiteral("RDAP");
+        hop.Server = QStringLiteral("https://rdap.example/domain/example.com");
+        hop.Reply = "Domain Name: EXAMPLE.COM\n";
+        hop.Json = json;
+        return QList<TWhoIsHop>{hop};
+    };
+    query(QStringLiteral("example.com"));
+    QCOMPARE(memoLines(), (QStringList{"[RDAP https://rdap.example/domain/example.com]", "Domain Name: EXAMPLE.COM"}));
+    copy = copyRdapJson();
+    QVERIFY(copy && copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(json));
 }
 
 void tst_whoispage::runningQueryShowsServerAndStop()

@@ -196,6 +196,7 @@ void TClientSocket::Notify(const TSocketNotifyEvent &Event)
 
 void TClientSocket::DoOpen()
 {
+    FReadAfterEnd = false;
     Notify(OnLookup);
 
     QByteArray name;
@@ -337,7 +338,10 @@ TClientSocket::TWaitEnd TClientSocket::Wait(int Handle, short Events) const
         const int n = ::poll(p, 2, wait);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n > 0 && p[1].revents)
+        // Bytes that came in with the stop have arrived: the read goes first,
+        // and ReceiveBuf ends the exchange after it.
+        const bool readable = (Events & POLLIN) && p[0].revents;
+        if (n > 0 && p[1].revents && !readable)
             return weStopped;
         if (n != 0)
             return weReady; // an error is left to the following call to report
@@ -426,6 +430,19 @@ int TClientSocket::ReceiveBuf(char *Buf, int Count)
 {
     if (!FConnected || Count <= 0)
         return 0;
+    // A stop or the deadline ends the exchange even with a server that never
+    // pauses: what is already here is read once more, then the read ends.
+    const bool stopped = FStopToken && FStopToken->Cancelled();
+    if (stopped || TClock::now() >= FDeadline) {
+        const TWaitEnd end = stopped ? weStopped : weDeadline;
+        if (FReadAfterEnd)
+            Interrupted(end);
+        FReadAfterEnd = true;
+        const ssize_t n = ::recv(FHandle, Buf, size_t(Count), MSG_DONTWAIT);
+        if (n > 0)
+            return int(n);
+        Interrupted(end);
+    }
     for (;;) {
         // Read first and wait only when nothing is there: one call per chunk
         // while data keeps coming.

@@ -126,6 +126,7 @@ private:
     int FTimeout = 0;
     TClock::time_point FDeadline = TClock::time_point::max();
     TCancelToken *FStopToken = nullptr;
+    bool FReadAfterEnd = false; // the one read after a stop or the deadline is done
     int FHandle = -1;
     bool FConnected = false;
     QSocketNotifier *FReadNotifier = nullptr;

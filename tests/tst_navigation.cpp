@@ -151,7 +151,7 @@ void tst_navigation::clickingSelectedIconShowsPageAgain()
     revealIcon(bar, 0, 1);
     click(bar, bar->Buttons(0)->Items(1)->ImageRect());
     QVERIFY(form->edHost->hasFocus());
-    form->memoWhoIs->setFocus();
+    form->memoWhoIs()->setFocus();
     QVERIFY(!form->edHost->hasFocus());
     click(bar, bar->Buttons(0)->Items(1)->ImageRect());
     QCOMPARE(form->pcMode->currentWidget(), form->tsWhoIs);

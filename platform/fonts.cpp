@@ -16,11 +16,11 @@ void RegisterFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Courier"), mono);
 }
 
-// Whether a family is installed under that very name. Asking the font
-// database's hasFamily instead would have the desktop's font configuration
-// resolve each name as an alias first, which costs more than the rest of the
-// window's start-up; the generic names that only an alias resolves come last
-// in each substitute list and are left to the font matching.
+// Whether a family is installed under that very name. The font database's
+// hasFamily would first have the desktop's font configuration resolve the name
+// as an alias, a round trip per name at start-up; the generic names that only
+// an alias resolves come last in each substitute list and are left to the
+// font matching.
 static bool installed(const QString &family)
 {
     static const QStringList families = QFontDatabase::families();

@@ -108,6 +108,16 @@ QList<QWidget *> childControls(QWidget *page)
     return labels + windowed;
 }
 
+// On a page already on show, the layout would show controls built late only
+// from the event loop: show and place them now, so that the page paints
+// complete the first time.
+void showBuiltControls(QWidget *page)
+{
+    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->show();
+    page->layout()->activate();
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
@@ -299,10 +309,13 @@ void TfrmMain::CreateDataPanel()
     CreateWhoIsPage();
     for (const TSubdivisionPage &page : SubdivisionPages)
         AddListPage(page.Page, page.Caption);
-    // The first paint shows only the domain page; a subdivision page builds
-    // its list when it first shows, so start-up does not pay for fifteen.
+    // The first paint shows only the domain page; the WhoIs page and a
+    // subdivision page build their controls when they first show, so that
+    // start-up does not pay for them.
     connect(pcMode, &QStackedWidget::currentChanged, this, [this](int page) {
-        if (page >= FirstSubdivisionPage)
+        if (pcMode->widget(page) == tsWhoIs)
+            WhoIsQuery();
+        else if (page >= FirstSubdivisionPage)
             SubdivisionList(page - FirstSubdivisionPage);
     });
 }
@@ -312,39 +325,74 @@ void TfrmMain::CreateWhoIsPage()
     tsWhoIs = new QWidget;
     tsWhoIs->setObjectName(QStringLiteral("tsWhoIs"));
     tsWhoIs->setWindowTitle(QStringLiteral("Who Is"));
-    memoWhoIs = new TTextView(tsWhoIs);
-    memoWhoIs->setObjectName(QStringLiteral("memoWhoIs"));
-    memoWhoIs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoWhoIs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoWhoIs->setFont(StoredFont(QStringLiteral("Courier"), -13));
-    memoWhoIs->setFocusPolicy(Qt::ClickFocus);
-    memoWhoIs->OnContextMenu = [this](QMenu *menu) { AddCopyRdapJson(menu); };
-    setColour(memoWhoIs, QPalette::Base, SysColor::InfoBk());
-    setColour(memoWhoIs, QPalette::Text, SysColor::InfoText());
-    // The server the next query asks first, above the memo so that it
-    // covers none of the reply.
-    lblWhoIsServer = new QLabel(tsWhoIs);
-    lblWhoIsServer->setObjectName(QStringLiteral("lblWhoIsServer"));
-    lblWhoIsServer->setFixedHeight(18);
-    lblWhoIsServer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblWhoIsServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The running query's server and time, under the memo.
-    lblWhoIsStatus = new QLabel(tsWhoIs);
-    lblWhoIsStatus->setObjectName(QStringLiteral("lblWhoIsStatus"));
-    lblWhoIsStatus->setFixedHeight(20);
-    lblWhoIsStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblWhoIsStatus->setTextFormat(Qt::PlainText);
     auto *whoIsLayout = new QVBoxLayout(tsWhoIs);
     whoIsLayout->setContentsMargins(0, 0, 0, 0);
     whoIsLayout->setSpacing(0);
-    whoIsLayout->addWidget(lblWhoIsServer);
-    whoIsLayout->addWidget(memoWhoIs, 1);
-    whoIsLayout->addWidget(lblWhoIsStatus);
     pcMode->addWidget(tsWhoIs);
+}
 
-    WhoIsQuery = new TWhoIsQuery(this);
+void TfrmMain::BuildWhoIsPage()
+{
+    auto *memo = new TTextView(tsWhoIs);
+    memo->setObjectName(QStringLiteral("memoWhoIs"));
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFont(StoredFont(QStringLiteral("Courier"), -13));
+    setColour(memo, QPalette::Base, SysColor::InfoBk());
+    setColour(memo, QPalette::Text, SysColor::InfoText());
+    // Reached with Tab after the bar, like the lists of the other pages.
+    memo->setFocusPolicy(Qt::StrongFocus);
+    memo->OnContextMenu = [this](QMenu *menu) { AddCopyRdapJson(menu); };
+    setTabOrder(PXOutlookbar, memo);
+    memo->setAccessibleName(QStringLiteral("WHOIS reply"));
+    // The server the next query asks first, above the memo so that it
+    // covers none of the reply.
+    auto *server = new QLabel(tsWhoIs);
+    server->setObjectName(QStringLiteral("lblWhoIsServer"));
+    server->setFixedHeight(18);
+    server->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    server->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The running query's server and time, under the memo.
+    auto *status = new QLabel(tsWhoIs);
+    status->setObjectName(QStringLiteral("lblWhoIsStatus"));
+    status->setFixedHeight(20);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setTextFormat(Qt::PlainText);
+    auto *whoIsLayout = static_cast<QBoxLayout *>(tsWhoIs->layout());
+    whoIsLayout->addWidget(server);
+    whoIsLayout->addWidget(memo, 1);
+    whoIsLayout->addWidget(status);
+    FWhoIs = {server, memo, status, new TWhoIsQuery(this)};
     tmWhoIsStatus = new QTimer(this);
     tmWhoIsStatus->setInterval(1000);
+    ConnectWhoIsHandlers();
+
+    showBuiltControls(tsWhoIs);
+}
+
+QLabel *TfrmMain::lblWhoIsServer()
+{
+    WhoIsQuery();
+    return FWhoIs.Server;
+}
+
+TTextView *TfrmMain::memoWhoIs()
+{
+    WhoIsQuery();
+    return FWhoIs.Memo;
+}
+
+QLabel *TfrmMain::lblWhoIsStatus()
+{
+    WhoIsQuery();
+    return FWhoIs.Status;
+}
+
+TWhoIsQuery *TfrmMain::WhoIsQuery()
+{
+    if (!FWhoIs.Query)
+        BuildWhoIsPage();
+    return FWhoIs.Query;
 }
 
 // A page for one list box and, on some pages, a credit label under it. The
@@ -399,13 +447,7 @@ void TfrmMain::BuildSubdivisionPage(int index)
         controls.Credit = label;
     }
 
-    // On a page already on show, the layout would show the new controls only
-    // from the event loop: show and place them now, so that the page paints
-    // complete the first time.
-    controls.List->show();
-    if (controls.Credit)
-        controls.Credit->show();
-    page->layout()->activate();
+    showBuiltControls(page);
     setTabOrder(PXOutlookbar, controls.List);
 }
 
@@ -438,14 +480,18 @@ void TfrmMain::ConnectHandlers()
     // A double click and Enter both activate a row.
     connect(lbDomain, &QAbstractItemView::activated, this, [this] { Guarded([this] { lbDomainDblClick(lbDomain); }); });
     connect(edHost, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edHostReturnPressed(edHost); }); });
-    connect(WhoIsQuery, &TWhoIsQuery::Asking, this,
+}
+
+void TfrmMain::ConnectWhoIsHandlers()
+{
+    connect(FWhoIs.Query, &TWhoIsQuery::Asking, this,
             [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
-    connect(WhoIsQuery, &TWhoIsQuery::Finished, this,
+    connect(FWhoIs.Query, &TWhoIsQuery::Finished, this,
             [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
     connect(tmWhoIsStatus, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(tmWhoIsStatus); });
     // Escape stops a running query wherever the focus is.
     auto *stopQuery = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stopQuery, &QShortcut::activated, WhoIsQuery, &TWhoIsQuery::Stop);
+    connect(stopQuery, &QShortcut::activated, FWhoIs.Query, &TWhoIsQuery::Stop);
 }
 
 // Every page and the About box can be reached from the keyboard: the About
@@ -461,11 +507,9 @@ void TfrmMain::SetUpKeyboard()
     btnAbout->setFocusPolicy(Qt::StrongFocus);
     TFocusFrame::Attach(btnAbout);
     PXOutlookbar->setFocusPolicy(Qt::StrongFocus);
-    memoWhoIs->setFocusPolicy(Qt::StrongFocus);
     // After the search edits, so that the code edit keeps the first focus.
     setTabOrder(btnWhoIs, btnAbout);
     setTabOrder(btnAbout, PXOutlookbar);
-    setTabOrder(PXOutlookbar, memoWhoIs);
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
@@ -487,7 +531,6 @@ void TfrmMain::SetUpAccessibleNames()
     btnWhoIs->setAccessibleDescription(QStringLiteral("Ask the WHOIS server about the host"));
     rnLogo->setAccessibleName(rnLogo->Caption());
     PXOutlookbar->setAccessibleName(QStringLiteral("Pages"));
-    memoWhoIs->setAccessibleName(QStringLiteral("WHOIS reply"));
     pcMode->setAccessibleName(QStringLiteral("Page"));
 }
 
@@ -648,7 +691,7 @@ void TfrmMain::pcModeChange(QObject *)
 
 void TfrmMain::edHostChange(QObject *)
 {
-    btnWhoIs->setEnabled(WhoIsQuery->Running() || !edHost->text().isEmpty());
+    btnWhoIs->setEnabled(WhoIsQuery()->Running() || !edHost->text().isEmpty());
     ShowWhoIsServer();
 }
 
@@ -659,7 +702,7 @@ void TfrmMain::ShowWhoIsServer()
         server = TWhoIsChain::FirstServerText(edHost->text(), PXWhoIs->ServerList());
     else if (!edHost->text().isEmpty())
         server = PXWhoIs->Host().isEmpty() ? PXWhoIs->Address() : PXWhoIs->Host();
-    lblWhoIsServer->setText(server.isEmpty() ? QString() : QStringLiteral(" Server: ") + server);
+    lblWhoIsServer()->setText(server.isEmpty() ? QString() : QStringLiteral(" Server: ") + server);
 }
 
 // A row's code is a top-level domain: ask about it on the WhoIs page.
@@ -678,7 +721,7 @@ void TfrmMain::lbDomainDblClick(QObject *)
 
 void TfrmMain::edHostReturnPressed(QObject *)
 {
-    if (btnWhoIs->isEnabled() && !WhoIsQuery->Running())
+    if (btnWhoIs->isEnabled() && !WhoIsQuery()->Running())
         btnWhoIsClick(edHost);
 }
 
@@ -686,15 +729,15 @@ void TfrmMain::edHostReturnPressed(QObject *)
 // on working meanwhile; the reply comes back in WhoIsQueryFinished.
 void TfrmMain::btnWhoIsClick(QObject *)
 {
-    if (WhoIsQuery->Running()) {
-        WhoIsQuery->Stop();
+    if (WhoIsQuery()->Running()) {
+        WhoIsQuery()->Stop();
         return;
     }
-    memoWhoIs->Clear();
+    memoWhoIs()->Clear();
     FLastRdapJson.clear();
     PXWhoIs->SetDomain(edHost->text());
     const TWhoIsJob job = WhoIsJob ? WhoIsJob : DefaultWhoIsJob();
-    WhoIsQuery->Start(job, edHost->text(), PXWhoIs->Deadline());
+    WhoIsQuery()->Start(job, edHost->text(), PXWhoIs->Deadline());
     ShowWhoIsRunning(true);
 }
 
@@ -721,7 +764,7 @@ void TfrmMain::tmWhoIsStatusTimer(QObject *)
 {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
-    lblWhoIsStatus->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
+    lblWhoIsStatus()->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
 }
 
 // A query whose only server failed shows the error in a box and leaves the
@@ -734,7 +777,7 @@ void TfrmMain::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
     if (WhoIsReply::IsLoneFailure(Hops))
         ShowMessageBox(Hops.first().Error, TMessageKind::Error);
     else
-        memoWhoIs->SetText(WhoIsReply::MemoText(Hops));
+        memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
     for (const TWhoIsHop &hop : Hops)
         if (hop.Protocol == QLatin1String("RDAP") && !hop.Json.isEmpty())
             FLastRdapJson = hop.Json;
@@ -751,15 +794,15 @@ void TfrmMain::ShowWhoIsRunning(bool running)
     edHostChange(edHost);
     if (running) {
         tsWhoIs->setCursor(Qt::BusyCursor);
-        memoWhoIs->viewport()->setCursor(Qt::BusyCursor);
+        memoWhoIs()->viewport()->setCursor(Qt::BusyCursor);
         FAskedServer.clear();
         FAskedSince = std::chrono::steady_clock::now();
         tmWhoIsStatus->start();
     } else {
         tsWhoIs->unsetCursor();
-        memoWhoIs->viewport()->setCursor(Qt::IBeamCursor);
+        memoWhoIs()->viewport()->setCursor(Qt::IBeamCursor);
         tmWhoIsStatus->stop();
-        lblWhoIsStatus->clear();
+        lblWhoIsStatus()->clear();
     }
 }
 

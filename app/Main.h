@@ -53,13 +53,17 @@ public:
     QWidget *tsDomain;
     TListBox *lbDomain;
     QWidget *tsWhoIs;
-    QLabel *lblWhoIsServer;
-    TTextView *memoWhoIs;
-    QLabel *lblWhoIsStatus;
     // The query the WhoIs page runs on its worker; empty for one exchange
     // with the server PXWhoIs has chosen.
     TWhoIsJob WhoIsJob;
-    TWhoIsQuery *WhoIsQuery;
+
+    // The WhoIs page is there from the start, empty; its controls and the
+    // query's worker are built the first time the page shows, or when asked
+    // for here.
+    QLabel *lblWhoIsServer();
+    TTextView *memoWhoIs();
+    QLabel *lblWhoIsStatus();
+    TWhoIsQuery *WhoIsQuery();
 
     // The fifteen subdivision pages, in page order (SubdivisionPages). Each page
     // is there from the start, empty; its list and credit label are built the
@@ -140,6 +144,8 @@ private:
     void FillOutlookbar();
     void CreateDataPanel();
     void CreateWhoIsPage();
+    void BuildWhoIsPage();
+    void ConnectWhoIsHandlers();
     QWidget *AddListPage(const char *pageName, const char *caption);
     TListBox *AddList(QWidget *page, const char *listName, const char *const *rows, int count);
     void BuildSubdivisionPage(int index);
@@ -152,6 +158,14 @@ private:
     TWhoIsJob DefaultWhoIsJob() const;
     void AddCopyRdapJson(QMenu *Menu);
 
+    struct TWhoIsControls
+    {
+        QLabel *Server = nullptr;
+        TTextView *Memo = nullptr;
+        QLabel *Status = nullptr;
+        TWhoIsQuery *Query = nullptr;
+    };
+    TWhoIsControls FWhoIs;
     QTimer *tmWhoIsStatus = nullptr;
     QString FAskedServer;
     std::chrono::steady_clock::time_point FAskedSince;

@@ -57,9 +57,9 @@ void BM_ReplyToPaintedMemo(benchmark::State &state)
     hop.Reply = WhoisLikeReply(int(state.range(0)));
     for (auto _ : state) {
         form->WhoIsQueryFinished({hop});
-        form->memoWhoIs->viewport()->repaint();
+        form->memoWhoIs()->viewport()->repaint();
         state.PauseTiming();
-        form->memoWhoIs->Clear();
+        form->memoWhoIs()->Clear();
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -93,7 +93,7 @@ void BM_StopToFinished(benchmark::State &state)
             state.SkipWithError("the query did not reach the server");
         state.ResumeTiming();
         form->btnWhoIsClick(form->btnWhoIs);
-        while (form->WhoIsQuery->Running())
+        while (form->WhoIsQuery()->Running())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

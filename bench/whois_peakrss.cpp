@@ -34,11 +34,11 @@ void Ask(TfrmMain &form, const TServerScript &script, const char *what)
     form.PXWhoIs->SetPort(server.Port());
     form.edHost->setText(QStringLiteral("example.org"));
     form.btnWhoIsClick(form.btnWhoIs);
-    while (form.WhoIsQuery->Running())
+    while (form.WhoIsQuery()->Running())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form.memoWhoIs->viewport()->repaint();
-    std::printf("%-18s memo %d lines, last \"%s\"; peak RSS so far %.1f MiB\n", what, form.memoWhoIs->LineCount(),
-                qPrintable(form.memoWhoIs->Line(form.memoWhoIs->LineCount() - 1)), PeakRssKiB() / 1024.0);
+    form.memoWhoIs()->viewport()->repaint();
+    std::printf("%-18s memo %d lines, last \"%s\"; peak RSS so far %.1f MiB\n", what, form.memoWhoIs()->LineCount(),
+                qPrintable(form.memoWhoIs()->Line(form.memoWhoIs()->LineCount() - 1)), PeakRssKiB() / 1024.0);
 }
 
 } // namespace

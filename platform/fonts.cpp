@@ -16,16 +16,15 @@ void RegisterFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Courier"), mono);
 }
 
-// Whether a family is installed, asked of the font database once per name:
-// each question has the desktop's font configuration resolve the name as an
-// alias, and the stored families share their substitutes.
+// Whether a family is installed under that very name. The font database's
+// hasFamily would first have the desktop's font configuration resolve the name
+// as an alias, a round trip per name at start-up; the generic names that only
+// an alias resolves come last in each substitute list and are left to the
+// font matching.
 static bool installed(const QString &family)
 {
-    static QHash<QString, bool> known;
-    auto answer = known.constFind(family);
-    if (answer == known.constEnd())
-        answer = known.insert(family, QFontDatabase::hasFamily(family));
-    return *answer;
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(family, Qt::CaseInsensitive);
 }
 
 // The family a stored family is drawn with. Naming it directly, rather than
@@ -37,8 +36,9 @@ static QString drawnFamily(const QString &family)
     auto known = drawn.constFind(family);
     if (known != drawn.constEnd())
         return *known;
-    QString chosen = family;
-    for (const QString &substitute : QFont::substitutes(family)) {
+    const QStringList substitutes = QFont::substitutes(family);
+    QString chosen = substitutes.isEmpty() ? family : substitutes.last();
+    for (const QString &substitute : substitutes) {
         if (installed(substitute)) {
             chosen = substitute;
             break;

@@ -31,8 +31,9 @@ private:
 void tst_accessibility::initTestCase()
 {
     form = shownForm();
-    // A subdivision page's list is built when first asked for.
+    // A subdivision page's list and the WhoIs memo are built when first asked for.
     form->lbUSStates();
+    form->memoWhoIs();
 }
 
 void tst_accessibility::cleanupTestCase()

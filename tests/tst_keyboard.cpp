@@ -86,11 +86,11 @@ void tst_keyboard::everyPageAndAboutWithoutMouse()
     QTest::keyClicks(focused(), QStringLiteral("example.test"));
     QVERIFY(tabTo(form->btnWhoIs));
     key(Qt::Key_Space);
-    QTRY_VERIFY(form->memoWhoIs->Text().contains(QStringLiteral("Registrar: Loopback")));
+    QTRY_VERIFY(form->memoWhoIs()->Text().contains(QStringLiteral("Registrar: Loopback")));
     QCOMPARE(server.Received(), QByteArray("example.test\r\n"));
 
     // The reply can be read from the keyboard too.
-    QVERIFY(tabTo(form->memoWhoIs));
+    QVERIFY(tabTo(form->memoWhoIs()));
 
     // Page Down opens "Countries"; its first icon is the US states.
     QVERIFY(tabTo(form->PXOutlookbar));

@@ -201,9 +201,9 @@ void tst_mainform::pagesInOrderWithCaptions()
     QCOMPARE(form->lblAustralia()->parentWidget(), form->tsAustralia());
     QCOMPARE(form->lblAustralia()->height(), 20);
     // The memo is read-only: typing into it changes nothing.
-    form->memoWhoIs->SetText(QStringLiteral("reply"));
-    QTest::keyClicks(form->memoWhoIs, "typed");
-    QCOMPARE(form->memoWhoIs->Text(), QStringLiteral("reply"));
+    form->memoWhoIs()->SetText(QStringLiteral("reply"));
+    QTest::keyClicks(form->memoWhoIs(), "typed");
+    QCOMPARE(form->memoWhoIs()->Text(), QStringLiteral("reply"));
 }
 
 void tst_mainform::focusAndPageChangesSelectNoRow()

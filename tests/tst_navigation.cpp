@@ -51,6 +51,8 @@ private slots:
     void openingOtherButtonKeepsPage();
     void clickingSelectedIconShowsPageAgain();
     void searchTextsKeptAcrossPages();
+    void pageBuiltOnFirstShowIsComplete_data();
+    void pageBuiltOnFirstShowIsComplete();
 
 private:
     std::unique_ptr<TfrmMain> form;
@@ -151,7 +153,7 @@ void tst_navigation::clickingSelectedIconShowsPageAgain()
     revealIcon(bar, 0, 1);
     click(bar, bar->Buttons(0)->Items(1)->ImageRect());
     QVERIFY(form->edHost->hasFocus());
-    form->memoWhoIs->setFocus();
+    form->memoWhoIs()->setFocus();
     QVERIFY(!form->edHost->hasFocus());
     click(bar, bar->Buttons(0)->Items(1)->ImageRect());
     QCOMPARE(form->pcMode->currentWidget(), form->tsWhoIs);
@@ -181,6 +183,33 @@ void tst_navigation::searchTextsKeptAcrossPages()
     click(bar, bar->Buttons(0)->Items(1)->ImageRect());
     QCOMPARE(form->edHost->text(), QStringLiteral("example.org"));
     QVERIFY(form->btnWhoIs->isEnabled());
+}
+
+// The WhoIs page and the subdivision pages build their controls when they
+// first show: nothing is there before, and the first switch to the page
+// leaves every control on show and placed, with no event loop run between.
+void tst_navigation::pageBuiltOnFirstShowIsComplete_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("WhoIs") << 1 << QStringList{"lblWhoIsServer", "memoWhoIs", "lblWhoIsStatus"};
+    QTest::newRow("Russia") << FirstSubdivisionPage + 2 << QStringList{"lbRussiaStates", "lblRussia"};
+}
+
+void tst_navigation::pageBuiltOnFirstShowIsComplete()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, controls);
+    QWidget *shown = form->pcMode->widget(page);
+    QVERIFY(shown->findChildren<QWidget *>().isEmpty());
+
+    showPage(*form, page);
+    for (const QString &name : controls) {
+        auto *control = shown->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(control->isVisible(), qPrintable(name));
+        QVERIFY2(!control->geometry().isEmpty() && shown->rect().contains(control->geometry()), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(tst_navigation)

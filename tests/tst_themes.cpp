@@ -155,7 +155,7 @@ void tst_themes::textIsReadable()
 
     auto form = shownForm();
     form->edCode->setText(QStringLiteral("AD"));
-    form->memoWhoIs->SetText(QStringLiteral("Domain Name: EXAMPLE.TEST\nRegistrar: Loopback"));
+    form->memoWhoIs()->SetText(QStringLiteral("Domain Name: EXAMPLE.TEST\nRegistrar: Loopback"));
 
     QWidget *widget = nullptr;
     QRect area;
@@ -169,7 +169,7 @@ void tst_themes::textIsReadable()
         area.setWidth(qMin(area.width(), 120));
     } else if (element == QLatin1String("memo")) {
         showPage(*form, 1);
-        widget = form->memoWhoIs->viewport();
+        widget = form->memoWhoIs()->viewport();
         area = QRect(0, 0, qMin(widget->width(), 200), 36);
     } else if (element == QLatin1String("strip")) {
         widget = form->rnLogo;

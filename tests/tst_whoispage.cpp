@@ -120,14 +120,14 @@ void tst_whoispage::query(const QString &host)
 {
     form->edHost->setText(host);
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery->Running(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery()->Running(), 20000);
 }
 
 QStringList tst_whoispage::memoLines() const
 {
     QStringList lines;
-    for (int i = 0; i < form->memoWhoIs->LineCount(); ++i)
-        lines << form->memoWhoIs->Line(i);
+    for (int i = 0; i < form->memoWhoIs()->LineCount(); ++i)
+        lines << form->memoWhoIs()->Line(i);
     return lines;
 }
 
@@ -216,7 +216,7 @@ void tst_whoispage::longReplyShownFromFirstLine()
     TLoopbackServer server(ReplyScript(reply));
     pointAt(server.Port());
     query();
-    TTextView *memo = form->memoWhoIs;
+    TTextView *memo = form->memoWhoIs();
     QCOMPARE(memo->LineCount(), 401);
     QCOMPARE(memo->FirstVisibleLine(), 0);
     QVERIFY(!memo->HasSelection());
@@ -249,7 +249,7 @@ void tst_whoispage::longReplyShownFromFirstLine()
 // end, the view still finds the characters under the mouse.
 void tst_whoispage::lineOfAMegabyteScrollsToItsEnd()
 {
-    TTextView *memo = form->memoWhoIs;
+    TTextView *memo = form->memoWhoIs();
     const QString line = QString(1 << 20, u'a') + u'Z';
     memo->SetText(line);
     memo->viewport()->repaint();
@@ -318,18 +318,18 @@ void tst_whoispage::serverLineFollowsHostText()
     QFETCH(QString, typed);
     QFETCH(QString, line);
     QTest::keyClicks(form->edHost, typed);
-    QCOMPARE(form->lblWhoIsServer->text(), line);
+    QCOMPARE(form->lblWhoIsServer()->text(), line);
 
-    QVERIFY(form->lblWhoIsServer->isVisible());
-    const QRect label(form->lblWhoIsServer->mapTo(form.get(), QPoint()), form->lblWhoIsServer->size());
-    const QRect memo(form->memoWhoIs->mapTo(form.get(), QPoint()), form->memoWhoIs->size());
+    QVERIFY(form->lblWhoIsServer()->isVisible());
+    const QRect label(form->lblWhoIsServer()->mapTo(form.get(), QPoint()), form->lblWhoIsServer()->size());
+    const QRect memo(form->memoWhoIs()->mapTo(form.get(), QPoint()), form->memoWhoIs()->size());
     const QRect host(form->edHost->mapTo(form.get(), QPoint()), form->edHost->size());
     QVERIFY(!label.intersects(memo));
     QVERIFY(!label.intersects(host));
     QVERIFY(label.bottom() < memo.top());
     QVERIFY(host.bottom() < label.top());
-    QVERIFY(form->tsWhoIs->rect().contains(QRect(form->lblWhoIsServer->pos(), form->lblWhoIsServer->size())));
-    QVERIFY(label.height() >= form->lblWhoIsServer->fontMetrics().height());
+    QVERIFY(form->tsWhoIs->rect().contains(QRect(form->lblWhoIsServer()->pos(), form->lblWhoIsServer()->size())));
+    QVERIFY(label.height() >= form->lblWhoIsServer()->fontMetrics().height());
 }
 
 void tst_whoispage::domainRowAsksAboutItsCode_data()
@@ -371,7 +371,7 @@ void tst_whoispage::domainRowAsksAboutItsCode()
     QCOMPARE(form->PXOutlookbar->SelectedIcon(), 1);
     QCOMPARE(form->edHost->text(), code);
     QVERIFY(form->btnWhoIs->isEnabled());
-    QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.iana.org"));
+    QCOMPARE(form->lblWhoIsServer()->text(), QStringLiteral(" Server: whois.iana.org"));
     QTRY_COMPARE(memoLines(), (QStringList{"[WHOIS whois.iana.org]", "domain:       " + code.toUpper()}));
     TLoopbackServer &server = servers[QStringLiteral("whois.iana.org")];
     QCOMPARE(server.Connections(), 1);
@@ -398,7 +398,7 @@ void tst_whoispage::chainShowsEveryServerUnderItsHeader()
     QVERIFY(at("[WHOIS whois.registrar.example]") > at("   Domain Name: EXAMPLE.COM"));
     QCOMPARE(lines.last(), QStringLiteral("Registrant Organization: Example Inc."));
     QVERIFY(messages.isEmpty());
-    QCOMPARE(form->lblWhoIsServer->text(), QStringLiteral(" Server: whois.verisign-grs.com, then RDAP if port 43 fails"));
+    QCOMPARE(form->lblWhoIsServer()->text(), QStringLiteral(" Server: whois.verisign-grs.com, then RDAP if port 43 fails"));
 }
 
 // How a query ends for each kind of server: the memo holds the header, what
@@ -468,7 +468,7 @@ void tst_whoispage::copyGivesTheMarksAsShown()
     TLoopbackServer server(ReplyScript("rlo\xe2\x80\xaeTXT.EXE\x07\n"));
     pointAt(server.Port());
     query();
-    TTextView *memo = form->memoWhoIs;
+    TTextView *memo = form->memoWhoIs();
     const QString shown = QString::fromUtf8("[WHOIS 127.0.0.1]\nrlo<U+202E>TXT.EXE\u2407");
     QCOMPARE(memo->Text(), shown);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(memo);
@@ -493,8 +493,8 @@ void tst_whoispage::copyGivesTheMarksAsShown()
 void tst_whoispage::menuCopiesTheLastRdapJson()
 {
     const auto copyRdapJson = [this]() -> QAction * {
-        QMenu *menu = form->memoWhoIs->CreateStandardContextMenu();
-        form->memoWhoIs->OnContextMenu(menu);
+        QMenu *menu = form->memoWhoIs()->CreateStandardContextMenu();
+        form->memoWhoIs()->OnContextMenu(menu);
         for (QAction *action : menu->actions())
             if (action->text() == QLatin1String("Copy RDAP JSON"))
                 return action;
@@ -527,23 +527,23 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     pointAt(server.Port());
     form->edHost->setText(QStringLiteral("example.org"));
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QTRY_COMPARE(form->lblWhoIsStatus->text(), QString::fromUtf8("Asking 127.0.0.1… 0 s"));
-    QVERIFY(form->WhoIsQuery->Running());
+    QTRY_COMPARE(form->lblWhoIsStatus()->text(), QString::fromUtf8("Asking 127.0.0.1… 0 s"));
+    QVERIFY(form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("Stop"));
     QVERIFY(form->btnWhoIs->isEnabled());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::BusyCursor);
-    QVERIFY(form->lblWhoIsStatus->isVisible());
-    QVERIFY(form->lblWhoIsStatus->geometry().top() >= form->memoWhoIs->geometry().bottom());
-    QTRY_COMPARE_WITH_TIMEOUT(form->lblWhoIsStatus->text(), QString::fromUtf8("Asking 127.0.0.1… 1 s"), 3000);
+    QVERIFY(form->lblWhoIsStatus()->isVisible());
+    QVERIFY(form->lblWhoIsStatus()->geometry().top() >= form->memoWhoIs()->geometry().bottom());
+    QTRY_COMPARE_WITH_TIMEOUT(form->lblWhoIsStatus()->text(), QString::fromUtf8("Asking 127.0.0.1… 1 s"), 3000);
     // The window goes on meanwhile.
     showPage(*form, 0);
     QTest::keyClicks(form->edCode, "GB");
     QCOMPARE(selectedRow(form->lbDomain), QStringLiteral("  1GB   United Kingdom"));
     showPage(*form, 1);
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QTRY_VERIFY(!form->WhoIsQuery->Running());
+    QTRY_VERIFY(!form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
-    QCOMPARE(form->lblWhoIsStatus->text(), QString());
+    QCOMPARE(form->lblWhoIsStatus()->text(), QString());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -569,7 +569,7 @@ void tst_whoispage::stopKeepsWhatArrived()
         QTest::keyClick(form->edHost, Qt::Key_Escape);
     else
         QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery->Running(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery()->Running(), 5000);
     QCOMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "partial", "[query stopped]"}));
     QVERIFY(messages.isEmpty());
 }

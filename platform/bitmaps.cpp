@@ -59,7 +59,8 @@ QImage readPaletteDib(const QByteArray &dib)
     if (colours == 0)
         colours = maxColours;
     if (headerSize < 40 || compression != 0 || (bitCount != 4 && bitCount != 8) || width <= 0
-        || width > 0x4000 || storedHeight == 0 || qAbs(storedHeight) > 0x4000 || colours > maxColours)
+        || width > 0x4000 || storedHeight == 0 || storedHeight < -0x4000 || storedHeight > 0x4000
+        || colours > maxColours)
         return {};
     const int height = qAbs(storedHeight);
     const qsizetype stride = ((qsizetype(width) * bitCount + 31) / 32) * 4;

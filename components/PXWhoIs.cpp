@@ -100,11 +100,16 @@ TPXWhoIs::TPXWhoIs(QObject *AOwner)
 
 TPXWhoIs::~TPXWhoIs() = default;
 
+// Made once: every component and every query's chain starts from this list,
+// and copies of it share the one set of strings.
 QStringList TPXWhoIs::BuiltInServerList()
 {
-    QStringList lines;
-    for (const char *line : BuiltInLines)
-        lines << QString::fromLatin1(line);
+    static const QStringList lines = [] {
+        QStringList made;
+        for (const char *line : BuiltInLines)
+            made << QString::fromLatin1(line);
+        return made;
+    }();
     return lines;
 }
 

@@ -771,15 +771,15 @@ void TfrmMain::tmWhoIsStatusTimer(QObject *)
 // memo empty; anything else goes into the memo, from its first line.
 void TfrmMain::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
 {
+    // Through edHostChange this also renews the server line: what IANA named
+    // is remembered now, so the line may name a shorter way.
     ShowWhoIsRunning(false);
-    // What IANA named is remembered now, so the line may name a shorter way.
-    ShowWhoIsServer();
     if (WhoIsReply::IsLoneFailure(Hops))
         ShowMessageBox(Hops.first().Error, TMessageKind::Error);
     else
         memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
     for (const TWhoIsHop &hop : Hops)
-        if (hop.Protocol == QLatin1String("RDAP") && !hop.Json.isEmpty())
+        if (hop.Protocol == TWhoIsHop::Rdap && !hop.Json.isEmpty())
             FLastRdapJson = hop.Json;
 }
 

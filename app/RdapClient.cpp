@@ -107,7 +107,7 @@ TWhoIsHop TRdapClient::Fetch(const QUrl &Url, TCancelToken &Stop, TClock::time_p
 TWhoIsHop TRdapClient::Get(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
 {
     TWhoIsHop Hop;
-    Hop.Protocol = QStringLiteral("RDAP");
+    Hop.Protocol = TWhoIsHop::Rdap;
     QUrl Current = Url;
     for (int Redirects = 0;; ++Redirects) {
         Hop.Server = Current.toString();

@@ -10,7 +10,7 @@ namespace {
 TWhoIsHop Unknown(const QString &Error)
 {
     TWhoIsHop Hop;
-    Hop.Protocol = QStringLiteral("RDAP");
+    Hop.Protocol = TWhoIsHop::Rdap;
     Hop.End = TWhoIsHop::heFailed;
     Hop.Error = Error;
     return Hop;

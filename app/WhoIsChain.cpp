@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString Protocol = QStringLiteral("WHOIS");
-
 enum TQueryKind {
     qkName,     // a name under a top-level domain
     qkTopLevel, // a bare label: a question about the top-level domain itself
@@ -143,7 +141,6 @@ QString ServerName(const QString &Host, int Port)
 TWhoIsHop Unasked(const QString &Server, TWhoIsHop::TEnd End)
 {
     TWhoIsHop hop;
-    hop.Protocol = Protocol;
     hop.Server = Server;
     hop.End = End;
     return hop;
@@ -265,6 +262,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
     whois.SetDomain(Query);
 
     QSet<QString> asked;
+    bool ianaNamedNone = false;
     for (;;) {
         if (Stop.Cancelled()) {
             hops << Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heStopped);
@@ -275,7 +273,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
             break;
         }
         if (OnAsking)
-            OnAsking(Protocol, ServerName(next.Host, next.Port));
+            OnAsking(TWhoIsHop::Whois, ServerName(next.Host, next.Port));
         hops << AskOne(whois, next, Stop, Deadline);
         asked << next.Host.toLower();
         if (hops.last().End != TWhoIsHop::heDone)
@@ -283,8 +281,10 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
 
         const bool fromIana = IsIana(next.Host);
         const TServer referred = Referral(hops.last().Reply, fromIana);
-        if (referred.Host.isEmpty())
+        if (referred.Host.isEmpty()) {
+            ianaNamedNone = fromIana;
             break;
+        }
         if (fromIana && kind != qkAddress)
             RememberTldServer(TopLevelLabel(name), referred.Host, referred.Port);
         // A bare label asks about the top-level domain itself: IANA's record
@@ -293,7 +293,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
             break;
         next = referred;
     }
-    if (WantsRdap(hops, kind))
+    if (WantsRdap(hops, kind, ianaNamedNone))
         hops << AskRdap(name, kind, hops.last(), Stop, Deadline, OnAsking);
     return hops;
 }
@@ -302,15 +302,11 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
 // or when IANA's record names no port-43 server for the domain's TLD. A bare
 // label is answered by IANA's record alone, and a reply that came is never
 // replaced.
-bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, int Kind) const
+bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, int Kind, bool IanaNamedNone) const
 {
     if (!FRdapFallback || Hops.isEmpty() || Kind == qkTopLevel)
         return false;
-    const TWhoIsHop &last = Hops.last();
-    if (last.End == TWhoIsHop::heFailed)
-        return true;
-    return Kind == qkName && last.End == TWhoIsHop::heDone && IsIana(last.Server)
-        && Referral(last.Reply, true).Host.isEmpty();
+    return Hops.last().End == TWhoIsHop::heFailed || (Kind == qkName && IanaNamedNone);
 }
 
 // The RDAP hops for a name (the registry's record, and the registrar's where
@@ -319,11 +315,10 @@ bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, int Kind) const
 QList<TWhoIsHop> TWhoIsChain::AskRdap(const QString &Name, int Kind, const TWhoIsHop &LastHop, TCancelToken &Stop,
                                       TClock::time_point Deadline, const TAskingEvent &OnAsking) const
 {
-    const QString rdap = QStringLiteral("RDAP");
     if (Kind == qkAddress && IsIana(LastHop.Server))
         return {}; // no address registry was named
     if (OnAsking)
-        OnAsking(rdap, Kind == qkAddress ? LastHop.Server : QStringLiteral(".") + TopLevelLabel(Name));
+        OnAsking(TWhoIsHop::Rdap, Kind == qkAddress ? LastHop.Server : QStringLiteral(".") + TopLevelLabel(Name));
     TRdapClient client;
     client.SetMaxBodySize(FMaxReplySize);
     client.SetExtraCaCertificates(FRdapCaCertificates);
@@ -344,7 +339,6 @@ TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelTok
                               TClock::time_point Deadline)
 {
     TWhoIsHop hop;
-    hop.Protocol = Protocol;
     hop.Server = ServerName(Server.Host, Server.Port);
 
     const auto mapped = FAddressMap.constFind(Server.Host.toLower());

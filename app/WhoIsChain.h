@@ -88,7 +88,7 @@ private:
 
     static TServer FirstServer(const QString &Query, const QStringList &ServerList);
     static TServer Referral(const QByteArray &Reply, bool FromIana);
-    bool WantsRdap(const QList<TWhoIsHop> &Hops, int Kind) const;
+    bool WantsRdap(const QList<TWhoIsHop> &Hops, int Kind, bool IanaNamedNone) const;
     QList<TWhoIsHop> AskRdap(const QString &Name, int Kind, const TWhoIsHop &LastHop, TCancelToken &Stop,
                              TClock::time_point Deadline, const TAskingEvent &OnAsking) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);

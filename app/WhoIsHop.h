@@ -16,7 +16,11 @@ struct TWhoIsHop
         heCut,      // the reply passed the size cap; Reply holds the first part
     };
 
-    QString Protocol = QStringLiteral("WHOIS"); // "WHOIS" (port 43) or "RDAP"
+    // The protocols a hop speaks: port 43, or RDAP over HTTPS.
+    static constexpr QLatin1String Whois{"WHOIS"};
+    static constexpr QLatin1String Rdap{"RDAP"};
+
+    QString Protocol = Whois;
     QString Server;   // the host asked, or for RDAP the URL fetched
     QByteArray Reply; // the bytes received (for RDAP: the rendered text, UTF-8)
     QByteArray Json;  // RDAP only: the JSON body as received

@@ -92,7 +92,7 @@ QStringList MemoLines(const QByteArray &reply)
 
 QString ServerName(const QString &Protocol, const QString &Server)
 {
-    return Protocol == QLatin1String("WHOIS") ? Server : Protocol + u' ' + Server;
+    return Protocol == TWhoIsHop::Whois ? Server : Protocol + u' ' + Server;
 }
 
 QString HeaderLine(const TWhoIsHop &Hop)

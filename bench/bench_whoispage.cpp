@@ -6,6 +6,7 @@
 #include "platform/textview.h"
 #include "qtbenchmarkmain.h"
 #include "tests/loopbackserver.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,15 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray WhoisLikeReply(int size)
-{
-    QByteArray reply;
-    for (int i = 0; reply.size() < size; ++i)
-        reply += "Registrant Street " + QByteArray::number(i) + ": 12345 Some long road name, Apt 7\r\n";
-    reply.truncate(size);
-    return reply;
-}
 
 double PeakRssMiB()
 {
@@ -54,7 +46,8 @@ void BM_ReplyToPaintedMemo(benchmark::State &state)
     const auto form = WhoIsPage(state);
     TWhoIsHop hop;
     hop.Server = QStringLiteral("whois.example");
-    hop.Reply = WhoisLikeReply(int(state.range(0)));
+    hop.Reply = testsupport::NumberedLines(int(state.range(0)), "Registrant Street ",
+                                           ": 12345 Some long road name, Apt 7\r\n");
     for (auto _ : state) {
         form->WhoIsQueryFinished({hop});
         form->memoWhoIs()->viewport()->repaint();

@@ -14,6 +14,15 @@ QPoint Centre(const TRect &r)
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
+QByteArray NumberedLines(int Bytes, const QByteArray &Before, const QByteArray &After)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < Bytes; ++i)
+        text += Before + QByteArray::number(i) + After;
+    text.truncate(Bytes);
+    return text;
+}
+
 } // namespace testsupport
 
 char *toString(const TRect &r)

@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "platform/rect.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -16,6 +17,9 @@ namespace testsupport {
 
 QImage Render(QWidget &widget);
 QPoint Centre(const TRect &r);
+// A reply of exactly Bytes bytes: numbered lines "<Before><n><After>", the
+// last one cut where the size ends.
+QByteArray NumberedLines(int Bytes, const QByteArray &Before, const QByteArray &After);
 // The message of the E that Call raises; empty when it raises none.
 template <typename E = Exception, typename F>
 QString ExceptionMessage(F &&Call)

@@ -3,6 +3,7 @@
 // page's worker, so every check waits for it through the event loop.
 #include "formfixture.h"
 #include "loopbackserver.h"
+#include "testsupport.h"
 #include "whoisworld.h"
 
 #include "app/WhoIsChain.h"
@@ -26,15 +27,6 @@ namespace {
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-QByteArray Lines(int bytes)
-{
-    QByteArray text;
-    for (int i = 0; text.size() < bytes; ++i)
-        text += "line " + QByteArray::number(i) + " of a long reply\r\n";
-    text.truncate(bytes);
-    return text;
 }
 
 } // namespace
@@ -422,7 +414,7 @@ void tst_whoispage::serverBehaviours_data()
     QTest::newRow("endless") << TServerScript{TServerStep::Read(), TServerStep::Endless(endless)} << 20000
                              << QString::fromLatin1(endless.repeated((4 << 20) / endless.size() + 1)) << true
                              << QStringLiteral("[reply cut at 4 MiB]");
-    const QByteArray big = Lines(5 << 20);
+    const QByteArray big = testsupport::NumberedLines(5 << 20, "line ", " of a long reply\r\n");
     QString first4MiB = QString::fromLatin1(big.left(4 << 20)).remove(u'\r');
     if (first4MiB.endsWith(u'\n'))
         first4MiB.chop(1);

@@ -1,10 +1,10 @@
 #include "app/RdapBootstrap.h"
 
 #include "app/RdapClient.h"
+#include "platform/clientsocket.h"
 #include "data/rdapbootstrap.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,8 +164,7 @@ QString TRdapBootstrap::PreferredBase(const QStringList &Bases)
         const QUrl Url(Base);
         if (Url.scheme().toLower() != QLatin1String("http"))
             continue;
-        const QHostAddress Address(Url.host());
-        if (!Address.isNull() && Address.isLoopback())
+        if (IsLoopbackAddress(Url.host()))
             return Base;
         QUrl Secure = Url;
         Secure.setScheme(QStringLiteral("https"));

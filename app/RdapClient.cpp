@@ -2,30 +2,13 @@
 
 #include "app/RdapText.h"
 #include "platform/cancel.h"
-
-#include <QEventLoop>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSocketNotifier>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QTimer>
-
-#include <limits>
+#include "platform/clientsocket.h"
 
 namespace {
 
 QString Host(const QUrl &Url)
 {
     return Url.host(QUrl::FullyDecoded);
-}
-
-bool IsLoopback(const QUrl &Url)
-{
-    const QHostAddress Address(Url.host());
-    return !Address.isNull() && Address.isLoopback();
 }
 
 bool IsRedirect(int Status)
@@ -60,35 +43,15 @@ TWhoIsHop::TEnd Failed(TWhoIsHop &Hop, const QString &Error)
 
 } // namespace
 
-// What one request brought: either a redirect to follow or a final answer.
-struct TRdapClient::TExchange
-{
-    enum TOutcome { exAnswer, exStopped, exDeadline, exCut, exNetworkError };
-
-    TOutcome Outcome = exAnswer;
-    int Status = 0;
-    QString Reason;
-    QUrl Location;
-    QByteArray RetryAfter;
-    QByteArray Body;
-    QNetworkReply::NetworkError Error = QNetworkReply::NoError;
-    QString ErrorText;
-    QStringList TlsErrors;
-};
-
-TRdapClient::TRdapClient()
-    : FTls(QSslConfiguration::defaultConfiguration())
-{
-    FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-}
+TRdapClient::TRdapClient() = default;
 
 TRdapClient::~TRdapClient() = default;
 
-void TRdapClient::SetExtraCaCertificates(const QList<QSslCertificate> &Certificates)
+void TRdapClient::SetExtraCaCertificates(const QByteArray &Pem)
 {
-    FTls = QSslConfiguration::defaultConfiguration();
-    FTls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    FTls.addCaCertificates(Certificates);
+    FExtraCa = Pem;
+    if (FTransport)
+        FTransport->SetExtraCaCertificates(FExtraCa);
 }
 
 TWhoIsHop TRdapClient::Fetch(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
@@ -134,7 +97,7 @@ TWhoIsHop TRdapClient::Get(const QUrl &Url, TCancelToken &Stop, TClock::time_poi
                             .arg(Server).arg(FMaxBodySize / (1024 * 1024));
             return Hop;
         case TExchange::exNetworkError:
-            if (!Answer.TlsErrors.isEmpty() || Answer.Error == QNetworkReply::SslHandshakeFailedError)
+            if (Answer.TlsFailure)
                 Failed(Hop, QStringLiteral("TLS failure with %1: %2")
                                 .arg(Server, Answer.TlsErrors.isEmpty() ? Answer.ErrorText
                                                                         : Answer.TlsErrors.join(QLatin1String("; "))));
@@ -174,9 +137,8 @@ TWhoIsHop TRdapClient::Get(const QUrl &Url, TCancelToken &Stop, TClock::time_poi
     }
 }
 
-// One GET without following redirects. The loop ends when the reply is
-// finished; Stop, the deadline and the size cap abort the reply, which
-// finishes it at once.
+// One GET without following redirects, through the transport, which is
+// made on the first request that gets this far.
 TRdapClient::TExchange TRdapClient::Exchange(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
 {
     TExchange Answer;
@@ -184,69 +146,21 @@ TRdapClient::TExchange TRdapClient::Exchange(const QUrl &Url, TCancelToken &Stop
         Answer.Outcome = TExchange::exStopped;
         return Answer;
     }
-    const auto Now = TClock::now();
-    if (Deadline <= Now) {
+    if (Deadline <= TClock::now()) {
         Answer.Outcome = TExchange::exDeadline;
         return Answer;
     }
-
-    QNetworkRequest Request(Url);
-    Request.setRawHeader("Accept", "application/rdap+json");
-    Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    Request.setSslConfiguration(FTls);
-
-    std::unique_ptr<QNetworkReply> Reply(Manager().get(Request));
-    QEventLoop Loop;
-    auto End = [&](TExchange::TOutcome Outcome) {
-        if (Answer.Outcome == TExchange::exAnswer)
-            Answer.Outcome = Outcome;
-        Reply->abort();
-    };
-    QObject::connect(Reply.get(), &QNetworkReply::readyRead, [&] {
-        Answer.Body += Reply->read(FMaxBodySize + 1 - Answer.Body.size());
-        if (Answer.Body.size() > FMaxBodySize) {
-            Answer.Body.truncate(FMaxBodySize);
-            End(TExchange::exCut);
-        }
-    });
-    QObject::connect(Reply.get(), &QNetworkReply::sslErrors, [&](const QList<QSslError> &Errors) {
-        for (const QSslError &Error : Errors)
-            Answer.TlsErrors << Error.errorString();
-    });
-    QObject::connect(Reply.get(), &QNetworkReply::finished, &Loop, &QEventLoop::quit);
-
-    QSocketNotifier StopNotifier(Stop.Fd(), QSocketNotifier::Read);
-    QObject::connect(&StopNotifier, &QSocketNotifier::activated, [&] { End(TExchange::exStopped); });
-    QTimer DeadlineTimer;
-    DeadlineTimer.setSingleShot(true);
-    DeadlineTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&DeadlineTimer, &QTimer::timeout, [&] { End(TExchange::exDeadline); });
-    if (Deadline != TClock::time_point::max()) {
-        const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Now).count();
-        DeadlineTimer.start(int(std::min<long long>(Left, std::numeric_limits<int>::max())));
+    if (!FTransport && FTransportError.isEmpty()) {
+        FTransport = TRdapTransport::Create(&FTransportError);
+        if (FTransport)
+            FTransport->SetExtraCaCertificates(FExtraCa);
     }
-
-    if (!Reply->isFinished())
-        Loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (Answer.Outcome != TExchange::exAnswer)
-        return Answer;
-    if (Reply->bytesAvailable() > 0 && Answer.Body.size() <= FMaxBodySize)
-        Answer.Body += Reply->read(FMaxBodySize + 1 - Answer.Body.size());
-    if (Answer.Body.size() > FMaxBodySize) {
-        Answer.Body.truncate(FMaxBodySize);
-        Answer.Outcome = TExchange::exCut;
-        return Answer;
-    }
-    Answer.Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    Answer.Reason = Reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    Answer.Location = QUrl(QString::fromUtf8(Reply->rawHeader("Location")));
-    Answer.RetryAfter = Reply->rawHeader("Retry-After");
-    Answer.Error = Reply->error();
-    Answer.ErrorText = Reply->errorString();
-    if (Answer.Status == 0)
+    if (!FTransport) {
         Answer.Outcome = TExchange::exNetworkError;
-    return Answer;
+        Answer.ErrorText = FTransportError;
+        return Answer;
+    }
+    return FTransport->Get(Url, Stop.Fd(), Deadline, FMaxBodySize);
 }
 
 bool TRdapClient::Allowed(const QUrl &Url) const
@@ -254,7 +168,7 @@ bool TRdapClient::Allowed(const QUrl &Url) const
     const QString Scheme = Url.scheme().toLower();
     return Url.isValid() && !Url.host().isEmpty()
            && (Scheme == QLatin1String("https")
-               || (FAllowLoopbackHttp && Scheme == QLatin1String("http") && IsLoopback(Url)));
+               || (FAllowLoopbackHttp && Scheme == QLatin1String("http") && IsLoopbackAddress(Url.host())));
 }
 
 bool TRdapClient::RedirectAllowed(const QUrl &From, const QUrl &To) const
@@ -262,13 +176,4 @@ bool TRdapClient::RedirectAllowed(const QUrl &From, const QUrl &To) const
     if (To.scheme().toLower() == QLatin1String("https"))
         return Allowed(To);
     return From.scheme().toLower() == QLatin1String("http") && Allowed(To);
-}
-
-QNetworkAccessManager &TRdapClient::Manager()
-{
-    if (!FManager) {
-        FManager = std::make_unique<QNetworkAccessManager>();
-        FManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *FManager;
 }

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "app/RdapTransport.h"
 #include "app/WhoIsHop.h"
 
-#include <QList>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <chrono>
 #include <memory>
 
-class QNetworkAccessManager;
 class TCancelToken;
 
 // The HTTPS side of an RDAP query: one blocking GET, run on the calling thread
@@ -20,8 +17,10 @@ class TCancelToken;
 // addresses only, at most MaxRedirects times. The query's deadline, the reply
 // cap and Stop end the exchange as they end a port-43 one.
 //
-// The client owns a network manager that belongs to the thread of its first
-// request: create, use and destroy a client on one thread.
+// The exchanges themselves go through the RDAP transport module, loaded on the
+// first request; without it every request fails, saying so. The transport
+// belongs to the thread of the client's first request: create, use and
+// destroy a client on one thread.
 class TRdapClient
 {
 public:
@@ -35,9 +34,9 @@ public:
     TRdapClient(const TRdapClient &) = delete;
     TRdapClient &operator=(const TRdapClient &) = delete;
 
-    // For tests: certificate authorities trusted besides the system's, and
-    // plain http:// to a loopback address (127.0.0.1, ::1).
-    void SetExtraCaCertificates(const QList<QSslCertificate> &Certificates);
+    // For tests: certificate authorities (PEM) trusted besides the system's,
+    // and plain http:// to a loopback address (127.0.0.1, ::1).
+    void SetExtraCaCertificates(const QByteArray &Pem);
     void SetAllowLoopbackHttp(bool Allow) { FAllowLoopbackHttp = Allow; }
     void SetMaxBodySize(qint64 Size) { FMaxBodySize = Size; }
 
@@ -51,15 +50,15 @@ public:
     TWhoIsHop Get(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline);
 
 private:
-    struct TExchange;
+    using TExchange = TRdapTransport::TExchange;
 
     TExchange Exchange(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline);
     bool Allowed(const QUrl &Url) const;
     bool RedirectAllowed(const QUrl &From, const QUrl &To) const;
-    QNetworkAccessManager &Manager();
 
-    std::unique_ptr<QNetworkAccessManager> FManager;
-    QSslConfiguration FTls; // the system's authorities (and a test's), peers always verified
+    std::unique_ptr<TRdapTransport> FTransport;
+    QString FTransportError; // why there is none, once a request found so
+    QByteArray FExtraCa;
     bool FAllowLoopbackHttp = false;
     qint64 FMaxBodySize = DefaultMaxBodySize;
 };

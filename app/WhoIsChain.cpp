@@ -321,16 +321,16 @@ QList<TWhoIsHop> TWhoIsChain::AskRdap(const QString &Name, int Kind, const TWhoI
         OnAsking(TWhoIsHop::Rdap, Kind == qkAddress ? LastHop.Server : QStringLiteral(".") + TopLevelLabel(Name));
     TRdapClient client;
     client.SetMaxBodySize(FMaxReplySize);
-    client.SetExtraCaCertificates(FRdapCaCertificates);
+    client.SetExtraCaCertificates(FRdapCaPem);
     client.SetAllowLoopbackHttp(FRdapAllowLoopbackHttp);
     if (Kind == qkAddress)
         return {TRdapLookup::Address(Name, LastHop.Server.section(u':', 0, 0), client, Stop, Deadline)};
     return TRdapLookup::Domain(Name, client, Stop, Deadline);
 }
 
-void TWhoIsChain::SetRdapTestAccess(const QList<QSslCertificate> &CaCertificates, bool AllowLoopbackHttp)
+void TWhoIsChain::SetRdapTestAccess(const QByteArray &CaPem, bool AllowLoopbackHttp)
 {
-    FRdapCaCertificates = CaCertificates;
+    FRdapCaPem = CaPem;
     FRdapAllowLoopbackHttp = AllowLoopbackHttp;
 }
 

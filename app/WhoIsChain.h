@@ -3,8 +3,8 @@
 #include "app/WhoIsHop.h"
 #include "app/WhoIsQuery.h"
 
+#include <QByteArray>
 #include <QHash>
-#include <QSslCertificate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,9 +55,9 @@ public:
     // Host names (compared without regard to case) sent to other endpoints;
     // tests send every server to loopback this way.
     void SetAddressMap(const QHash<QString, TEndpoint> &Value);
-    // For tests: certificate authorities the RDAP fallback trusts besides the
-    // system's, and plain http:// to a loopback address.
-    void SetRdapTestAccess(const QList<QSslCertificate> &CaCertificates, bool AllowLoopbackHttp);
+    // For tests: certificate authorities (PEM) the RDAP fallback trusts besides
+    // the system's, and plain http:// to a loopback address.
+    void SetRdapTestAccess(const QByteArray &CaPem, bool AllowLoopbackHttp);
     // Whether a failed port-43 answer falls back to RDAP (on by default).
     void SetRdapFallback(bool Value) { FRdapFallback = Value; }
 
@@ -98,7 +98,7 @@ private:
     int FTimeout;
     int FMaxReplySize;
     QHash<QString, TEndpoint> FAddressMap;
-    QList<QSslCertificate> FRdapCaCertificates;
+    QByteArray FRdapCaPem;
     bool FRdapAllowLoopbackHttp = false;
     bool FRdapFallback = true;
 };

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ void BM_RdapFetchVsPlainGet(benchmark::State &State)
     QNetworkAccessManager Manager;
     QNetworkRequest Request(Url);
     QSslConfiguration Tls = QSslConfiguration::defaultConfiguration();
-    Tls.addCaCertificates(TRdapServer::TestCa());
+    Tls.addCaCertificates(QSslCertificate::fromData(TRdapServer::TestCa()));
     Request.setSslConfiguration(Tls);
     TClock::duration Ours{}, Plain{};
     for (auto _ : State) {

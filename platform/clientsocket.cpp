@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -82,6 +83,18 @@ struct TLookupState
 };
 
 } // namespace
+
+bool IsLoopbackAddress(const QString &Host)
+{
+    const QByteArray Text = Host.toLatin1();
+    in_addr V4{};
+    if (inet_pton(AF_INET, Text.constData(), &V4) == 1)
+        return (ntohl(V4.s_addr) >> 24) == 127;
+    in6_addr V6{};
+    if (inet_pton(AF_INET6, Text.constData(), &V6) != 1)
+        return false;
+    return IN6_IS_ADDR_LOOPBACK(&V6) || (IN6_IS_ADDR_V4MAPPED(&V6) && V6.s6_addr[12] == 127);
+}
 
 ESocketError::ESocketError(const QString &message, int errorCode, const QString &api)
     : Exception(message), FErrorCode(errorCode), FApi(api)

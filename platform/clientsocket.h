@@ -50,6 +50,10 @@ private:
     bool FStopped;
 };
 
+// Host is a numeric loopback address: 127.0.0.0/8, ::1, or 127.x.y.z mapped
+// into IPv6. Names (even "localhost") are not: they resolve elsewhere.
+bool IsLoopbackAddress(const QString &Host);
+
 class TClientSocket : public QObject
 {
     Q_OBJECT

@@ -83,9 +83,9 @@ TRdapServer::~TRdapServer()
     wait();
 }
 
-QList<QSslCertificate> TRdapServer::TestCa()
+QByteArray TRdapServer::TestCa()
 {
-    return QSslCertificate::fromData(TestFile(QStringLiteral("tls/ca.pem")));
+    return TestFile(QStringLiteral("tls/ca.pem"));
 }
 
 QByteArray TRdapServer::TestFile(const QString &Name)

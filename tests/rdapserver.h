@@ -5,7 +5,7 @@
 // answers each request by its path: a status, headers and a body, or
 // silence (the connection is held open until the client goes away).
 // With TLS it presents the test certificate for 127.0.0.1 issued by the test
-// CA (tests/rdap/tls); TestCa() gives that CA to trust.
+// CA (tests/rdap/tls); TestCa() gives that CA (PEM) to trust.
 
 #include <QByteArray>
 #include <QList>
@@ -48,7 +48,7 @@ public:
     explicit TRdapServer(TScheme Scheme = Https);
     ~TRdapServer() override;
 
-    static QList<QSslCertificate> TestCa();
+    static QByteArray TestCa(); // PEM
     static QByteArray TestFile(const QString &Name); // a file of tests/rdap
 
     void Route(const QString &Path, const TRdapRoute &Route);

@@ -1,5 +1,6 @@
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
+#include "platform/clientsocket.h"
 #include "platform/codepage.h"
 #include "platform/imagelist.h"
 #include "platform/syscolors.h"
@@ -22,6 +23,8 @@ private slots:
     void imageListAddReturnsIndexOrMinusOne();
     void cornerColourBecomesTransparent();
     void codePageTableMatchesConverter();
+    void loopbackAddresses_data();
+    void loopbackAddresses();
 };
 
 void tst_platform::frame3DDrawsTopLeftAndBottomRight()
@@ -172,6 +175,30 @@ void tst_platform::codePageTableMatchesConverter()
         QCOMPARE(FromWindows1251Table(one), QStringDecoder("windows-1251").decode(one));
         QCOMPARE(FromWindows1251(one), FromWindows1251Table(one));
     }
+}
+
+void tst_platform::loopbackAddresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("IPv4 loopback") << "127.0.0.1" << true;
+    QTest::newRow("anywhere in 127/8") << "127.254.3.9" << true;
+    QTest::newRow("IPv6 loopback") << "::1" << true;
+    QTest::newRow("IPv6 loopback, long form") << "0:0:0:0:0:0:0:1" << true;
+    QTest::newRow("IPv4 loopback mapped into IPv6") << "::ffff:127.0.0.1" << true;
+    QTest::newRow("next to 127/8") << "128.0.0.1" << false;
+    QTest::newRow("a name, even localhost") << "localhost" << false;
+    QTest::newRow("IPv6 any") << "::" << false;
+    QTest::newRow("public IPv6") << "2001:db8::1" << false;
+    QTest::newRow("IPv4 mapped, not loopback") << "::ffff:10.0.0.1" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_platform::loopbackAddresses()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, loopback);
+    QCOMPARE(IsLoopbackAddress(host), loopback);
 }
 
 QTEST_MAIN(tst_platform)

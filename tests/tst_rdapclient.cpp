@@ -4,10 +4,12 @@
 #include "app/RdapBootstrap.h"
 #include "app/RdapClient.h"
 #include "app/RdapLookup.h"
+#include "app/RdapTransport.h"
 #include "data/rdapbootstrap.h"
 #include "platform/cancel.h"
 #include "rdapserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -43,6 +45,7 @@ private slots:
     void thinRegistryPointsToRegistrar();
     void tlsFailureNamesServerAndError();
     void plainHttpOnlyWhereAllowed();
+    void transportModule();
     void stopEndsRequest();
     void deadlineEndsRequest();
     void questionUrls_data();
@@ -205,6 +208,23 @@ void TestRdapClient::plainHttpOnlyWhereAllowed()
     QCOMPARE(ForTests.Fetch(Url, Stop, NoDeadline).End, TWhoIsHop::heDone);
     const TWhoIsHop Remote = ForTests.Fetch(QUrl(QStringLiteral("http://rdap.example/domain/x.example")), Stop, NoDeadline);
     QCOMPARE(Remote.End, TWhoIsHop::heFailed);
+}
+
+// The transport comes from the program's module; a missing module or one
+// built for another interface gives no transport and says why.
+void TestRdapClient::transportModule()
+{
+    QString Error;
+    QVERIFY2(TRdapTransport::Create(&Error), qPrintable(Error));
+    QVERIFY(Error.isEmpty());
+
+    const QString Missing = QDir::temp().filePath(QStringLiteral("no-such-dir/quillon-rdap.so"));
+    QVERIFY(!TRdapTransport::CreateFrom(Missing, &Error));
+    QVERIFY2(Error.startsWith(QLatin1String("RDAP is not available: ")) && Error.contains(Missing), qPrintable(Error));
+
+    QVERIFY(!TRdapTransport::CreateFrom(QStringLiteral(QUILLON_FOREIGN_RDAP_MODULE), &Error));
+    QCOMPARE(Error, QStringLiteral("RDAP is not available: %1 belongs to another version of Quillon")
+                        .arg(QStringLiteral(QUILLON_FOREIGN_RDAP_MODULE)));
 }
 
 // Stop from another thread while the request waits for a silent server: the

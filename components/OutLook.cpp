@@ -553,41 +553,55 @@ void TPXOutlookbar::CalcButtonHeight()
     FButtonHeight = QFontMetrics(FButtonFont).height() + HeaderPadding;
 }
 
+// A bar that slides keeps its picture in a buffer, from which a slide copies
+// strips; one that does not slide paints straight onto the screen and holds
+// no buffer at all.
 void TPXOutlookbar::Paint(QPainter &painter)
 {
     const int W = width(), H = height();
     if (W <= 0 || H <= 0)
         return;
-    PrepareBuffer(W, H);
+    if (FSmoothScrolling) {
+        PrepareBuffer(W, H);
+        {
+            TCanvas canvas(&FBuffer);
+            PaintBar(canvas);
+        }
+        painter.drawImage(0, 0, FBuffer);
+    } else {
+        FBuffer = QImage();
+        TCanvas canvas(painter);
+        PaintBar(canvas);
+    }
+    ++FPaintCount;
+}
+
+void TPXOutlookbar::PaintBar(TCanvas &canvas)
+{
     CalcButtonHeight();
     const int HH = FButtonHeight;
     const TRect C = GetClientRect();
-    {
-        TCanvas canvas(&FBuffer);
-        PaintFrame(canvas);
-        const int n = ButtonCount();
-        // Arrows that are not drawn must not be hit: a click on where one used to
-        // be would move the scroll position of a bar without icons below zero.
-        if (FSelectedButton < 0 || FSelectedButton >= n) {
-            FScrollUpRect = TRect();
-            FScrollDownRect = TRect();
-        }
-        TRect R(C.Left, C.Top, C.Right, C.Top + HH);
-        for (int i = 0; i < n; ++i) {
-            FButtons[size_t(i)]->FButtonRect = R;
-            PaintButton(canvas, i, R, FPressKind == bhButton && FPressIndex == i);
-            if (i == FSelectedButton) {
-                const int Y = C.Bottom + 1 - (n - i - 1) * (HH + 1);
-                FIconAreaRect = TRect(C.Left, R.Bottom, C.Right, Y);
-                PaintIcons(canvas, i, FIconAreaRect);
-                R = TRect(C.Left, Y, C.Right, Y + HH);
-            } else {
-                R = TRect(C.Left, R.Bottom + 1, C.Right, R.Bottom + 1 + HH);
-            }
+    PaintFrame(canvas);
+    const int n = ButtonCount();
+    // Arrows that are not drawn must not be hit: a click on where one used to
+    // be would move the scroll position of a bar without icons below zero.
+    if (FSelectedButton < 0 || FSelectedButton >= n) {
+        FScrollUpRect = TRect();
+        FScrollDownRect = TRect();
+    }
+    TRect R(C.Left, C.Top, C.Right, C.Top + HH);
+    for (int i = 0; i < n; ++i) {
+        FButtons[size_t(i)]->FButtonRect = R;
+        PaintButton(canvas, i, R, FPressKind == bhButton && FPressIndex == i);
+        if (i == FSelectedButton) {
+            const int Y = C.Bottom + 1 - (n - i - 1) * (HH + 1);
+            FIconAreaRect = TRect(C.Left, R.Bottom, C.Right, Y);
+            PaintIcons(canvas, i, FIconAreaRect);
+            R = TRect(C.Left, Y, C.Right, Y + HH);
+        } else {
+            R = TRect(C.Left, R.Bottom + 1, C.Right, R.Bottom + 1 + HH);
         }
     }
-    painter.drawImage(0, 0, FBuffer);
-    ++FPaintCount;
 }
 
 void TPXOutlookbar::PaintFrame(TCanvas &canvas)
@@ -958,6 +972,10 @@ void TPXOutlookbar::AnimateSwitch(int NewButton)
     FSlideSteps = 0;
     try {
         if (HandleAllocated()) {
+            // Slides were switched on since the last paint: the strips come
+            // from the bar as it stands.
+            if (FBuffer.isNull())
+                repaint();
             if (FNewButton > FOldButton)
                 SlideUp();
             else

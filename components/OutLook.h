@@ -305,6 +305,7 @@ private:
     int FStripCopies = 0;
 
     // Painting at the screen's device pixel ratio.
+    void PaintBar(TCanvas &canvas);
     void PrepareBuffer(int W, int H);
     QRect BufferRect(const TRect &R) const;
 

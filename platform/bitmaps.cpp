@@ -1,17 +1,16 @@
 #include "platform/bitmaps.h"
 
 #include <QBitmap>
-#include <QFile>
+#include <QResource>
 #include <QtEndian>
 
+// Read in place: the resources are stored uncompressed, so the bytes are the
+// program's own, with no file to open and no copy to make.
 QByteArray BitmapResource(const QString &name)
 {
     if (name.isEmpty())
         return {};
-    QFile file(QStringLiteral(":/bitmaps/") + name + QStringLiteral(".dib"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return QResource(QStringLiteral(":/bitmaps/") + name + QStringLiteral(".dib")).uncompressedData();
 }
 
 QByteArray BmpFile(const QByteArray &dib)

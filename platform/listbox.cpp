@@ -10,26 +10,52 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QStringListModel>
+#include <QAbstractListModel>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 
-// The rows as the view shows them, and as screen readers read them: the fields
-// separated by commas, not the stored text with its number field and padding.
-class TListBoxModel : public QStringListModel
+// The list box's rows as the view shows them, and as screen readers read them:
+// the fields separated by commas, not the stored text with its number field
+// and padding. The flags are those of an editable string list, which the
+// view's settings keep from being edited or dragged. A model of its own over
+// the rows the list box holds, rather than a string list model with a copy of
+// them, keeps that model's code out of the first paint.
+class TListBoxModel : public QAbstractListModel
 {
 public:
     explicit TListBoxModel(TListBox *listBox)
-        : QStringListModel(listBox), FListBox(listBox) {}
+        : QAbstractListModel(listBox), FListBox(listBox) {}
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : FListBox->Count();
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::AccessibleTextRole && index.isValid())
+        if (!index.isValid() || index.row() >= FListBox->Count())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return FListBox->FItems.at(index.row());
+        if (role == Qt::AccessibleTextRole)
             return FListBox->RowFields(index.row()).join(QStringLiteral(", "));
-        return QStringListModel::data(index, role);
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const Qt::ItemFlags own = index.isValid() ? Qt::ItemIsEditable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+        return QAbstractListModel::flags(index) | own | Qt::ItemIsDropEnabled;
+    }
+
+    void SetRows(const QStringList &rows)
+    {
+        beginResetModel();
+        FListBox->FItems = rows;
+        endResetModel();
     }
 
 private:
@@ -116,8 +142,7 @@ TListBox::~TListBox() = default;
 
 void TListBox::SetItems(const QStringList &items)
 {
-    FItems = items;
-    FModel->setStringList(FItems);
+    FModel->SetRows(items);
 }
 
 void TListBox::SetItemHeight(int height)

@@ -392,19 +392,26 @@ void tst_outlook_mouse::arrowsOfAClearedBarCannotBeHit()
 void tst_outlook_mouse::slideSteps_data()
 {
     QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("slidesFromStart");
     QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("paintsFirst");
     // A 100-pixel icon area, 5 pixels a step, both ways.
-    QTest::newRow("shown") << true << 20;
-    QTest::newRow("no window yet") << false << 0;
+    QTest::newRow("shown") << true << true << 20 << 0;
+    QTest::newRow("no window yet") << false << true << 0 << 0;
+    // A bar that painted without slides kept no picture to copy strips from:
+    // it paints the bar as it stands once before the first slide.
+    QTest::newRow("slides switched on after a paint") << true << false << 20 << 1;
 }
 
 void tst_outlook_mouse::slideSteps()
 {
     QFETCH(bool, shown);
+    QFETCH(bool, slidesFromStart);
     QFETCH(int, steps);
+    QFETCH(int, paintsFirst);
     TPXOutlookbar bar;
     SetUpMainBar(bar, FImages.get());
-    bar.SetSmoothScrolling(true);
+    bar.SetSmoothScrolling(slidesFromStart);
     bar.SetScrollDelay(5);
     bar.SetColor(clTeal);
     Render(bar);
@@ -415,6 +422,7 @@ void tst_outlook_mouse::slideSteps()
     }
     bar.repaint();
     Render(bar);
+    bar.SetSmoothScrolling(true);
     QCOMPARE(bar.IconAreaRect().Height(), 100);
     TEvents events;
     Watch(bar, events);
@@ -422,8 +430,8 @@ void tst_outlook_mouse::slideSteps()
     const int paints = bar.PaintCount(), copies = bar.StripCopies();
     bar.SetSelectedButton(1);
     QCOMPARE(bar.SlideSteps(), steps);
-    QCOMPARE(bar.StripCopies(), copies + steps);  // each step reached the screen at once
-    QCOMPARE(bar.PaintCount(), paints);           // and none of them painted the bar
+    QCOMPARE(bar.StripCopies(), copies + steps);        // each step reached the screen at once
+    QCOMPARE(bar.PaintCount(), paints + paintsFirst);   // and none of them painted the bar
     if (shown) {
         // Before the final paint: the new header has risen under the first one,
         // and the screen below it shows the bar's colour, not a trail of copies.

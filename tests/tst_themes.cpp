@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMap>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 QPalette paletteOf(std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colours)
@@ -110,6 +113,7 @@ private slots:
     void textIsReadable_data();
     void textIsReadable();
     void lightDefaultKeepsStoredColours();
+    void luminanceOfEveryLevelAsComputed();
 
 private:
     QPalette FDefault;
@@ -198,6 +202,25 @@ void tst_themes::lightDefaultKeepsStoredColours()
     showPage(*form, 4);
     QCOMPARE(form->lblRussia()->palette().color(QPalette::WindowText), clGray);
     QCOMPARE(form->lbDomain->FontColor(), QApplication::palette().color(QPalette::ToolTipText));
+}
+
+// The contrast of each 8-bit grey against black, to the last bit what the
+// luminance formula gives with the power function, whether a level is looked up
+// or computed; the level between two 8-bit levels is computed.
+void tst_themes::luminanceOfEveryLevelAsComputed()
+{
+    const auto expected = [](quint16 level) {
+        const double v = level / float(USHRT_MAX);
+        const double c = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        return (0.2126 * c + 0.7152 * c + 0.0722 * c + 0.05) / 0.05;
+    };
+    for (int n = 0; n < 256; ++n) {
+        const QColor grey(n, n, n);
+        QVERIFY2(SysColor::ContrastRatio(grey, Qt::black) == expected(quint16(n * 257)), qPrintable(grey.name()));
+    }
+    const quint16 between = 128 * 257 + 100;
+    QVERIFY(SysColor::ContrastRatio(QColor(QRgba64::fromRgba64(between, between, between, 0xffff)), Qt::black)
+            == expected(between));
 }
 
 QTEST_MAIN(tst_themes)

@@ -6,6 +6,18 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include <malloc.h>
+
+// One allocation arena for every thread. A thread that allocates would
+// otherwise get an arena of its own, with pages of its own; the font set-up
+// thread's arena alone would hold about 100 KiB at start. None of the
+// program's threads (that one, the display's event reader, the query worker)
+// allocates much, and at most one of them is busy beside the window.
+void PrepareProcess()
+{
+    mallopt(M_ARENA_MAX, 1);
+}
+
 void PrepareApplication()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,11 +40,14 @@ void AnswerOnTerminal(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    PrepareProcess();
     QCoreApplication::setApplicationName(QStringLiteral("quillon"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramInfo::Version));
     AnswerOnTerminal(argc, argv);
 
+    TFontConfigPreload fonts;
     QApplication application(argc, argv);
+    fonts.Wait(); // before an option error ends the program, with the thread still at work
     // What is left after Qt took its own options must be nothing: unknown
     // options and stray arguments are reported and end the program.
     QCommandLineParser parser;

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 void RegisterFontSubstitutes()
 {
     const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
@@ -56,4 +58,15 @@ QFont StoredFont(const QString &family, int height, bool bold)
     font.setPixelSize(height < 0 ? -height : height);
     font.setBold(bold);
     return font;
+}
+
+TFontConfigPreload::TFontConfigPreload()
+    : FThread([] { FcInit(); })
+{
+}
+
+void TFontConfigPreload::Wait()
+{
+    if (FThread.joinable())
+        FThread.join();
 }

@@ -4,8 +4,8 @@
 #include <QResource>
 #include <QtEndian>
 
-// Read in place: the resources are stored uncompressed, so the bytes are the
-// program's own, with no file to open and no copy to make.
+// Read through the resource itself, with no file device to open: it hands out
+// the bytes inflated (they are stored compressed), or in place where not.
 QByteArray BitmapResource(const QString &name)
 {
     if (name.isEmpty())

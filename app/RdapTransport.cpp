@@ -1,13 +1,16 @@
 #include "app/RdapTransport.h"
 
-#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 
 // The build and the installation both put the module at the same place
-// relative to the program's own directory (QUILLON_RDAP_MODULE).
+// relative to the program's own directory (QUILLON_RDAP_MODULE). That
+// directory is asked of the kernel, once, rather than of the application
+// object, whose cache of it is not meant for the query's worker thread.
 QString TRdapTransport::ModulePath()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(QUILLON_RDAP_MODULE);
+    static const QString ProgramDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return ProgramDir + QLatin1Char('/') + QLatin1String(QUILLON_RDAP_MODULE);
 }
 
 std::unique_ptr<TRdapTransport> TRdapTransport::Create(QString *Error)

@@ -13,7 +13,9 @@
 #include <QSslError>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 class TRdapHttpTransport : public TRdapTransport
 {

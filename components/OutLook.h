@@ -233,6 +233,7 @@ private:
     }
 
     void CalcButtonHeight();
+    void PaintBar(TCanvas &canvas);
     void PaintFrame(TCanvas &canvas);
     void PaintButton(TCanvas &canvas, int Index, TRect R, bool Pressed);
     void PaintIcons(TCanvas &canvas, int Index, const TRect &A);
@@ -305,7 +306,6 @@ private:
     int FStripCopies = 0;
 
     // Painting at the screen's device pixel ratio.
-    void PaintBar(TCanvas &canvas);
     void PrepareBuffer(int W, int H);
     QRect BufferRect(const TRect &R) const;
 

@@ -48,7 +48,10 @@ case "$mode" in
                 -DQUILLON_SANITIZE=address,undefined
             cmake --build "$asan" --parallel "$(nproc)"
             cd "$asan"
+            # OpenSSL's own per-process state is the one leak suppressed
+            # (tests/lsan.supp says when it shows).
             QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                LSAN_OPTIONS=suppressions=$top/tests/lsan.supp \
                 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --parallel "$(nproc)"
         fi
         ;;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WhoIsQuery.h"
+#include "query/WhoIsQuery.h"
 #include "data/subdivisions.h"
 #include "platform/listbox.h"
 

@@ -3,8 +3,8 @@
 // QNetworkAccessManager GET of the same URL, in turns; and the time
 // from Stop to the end of a request that waits on a silent server.
 
-#include "app/RdapClient.h"
-#include "app/RdapText.h"
+#include "query/RdapClient.h"
+#include "query/RdapText.h"
 #include "platform/cancel.h"
 #include "tests/rdapserver.h"
 

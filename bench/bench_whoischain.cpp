@@ -3,7 +3,7 @@
 // in turn within each iteration. After the run the ratio of the two is
 // printed; what the chain adds is choosing, parsing referrals and bookkeeping.
 
-#include "app/WhoIsChain.h"
+#include "query/WhoIsChain.h"
 #include "components/PXWhoIs.h"
 #include "platform/cancel.h"
 #include "tests/loopbackserver.h"

@@ -1,10 +1,10 @@
 // The RDAP client against loopback HTTP(S) servers with canned answers, the
 // bootstrap lookups and the question URLs.
 
-#include "app/RdapBootstrap.h"
-#include "app/RdapClient.h"
-#include "app/RdapLookup.h"
-#include "app/RdapTransport.h"
+#include "query/RdapBootstrap.h"
+#include "query/RdapClient.h"
+#include "query/RdapLookup.h"
+#include "query/RdapTransport.h"
 #include "data/rdapbootstrap.h"
 #include "platform/cancel.h"
 #include "rdapserver.h"

@@ -1,7 +1,7 @@
 // An RDAP answer as WHOIS-like text: one full record line by line, and input
 // of every wrong shape read without a crash, a hang or a silent loss.
 
-#include "app/RdapText.h"
+#include "query/RdapText.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,13 +1,13 @@
 // The WHOIS hop chain against scripted loopback servers: every host name the
 // chain asks is sent to a loopback server the test starts.
-#include "app/WhoIsChain.h"
+#include "query/WhoIsChain.h"
 #include "components/PXWhoIs.h"
 #include "loopbackserver.h"
 #include "whoisworld.h"
 #include "platform/cancel.h"
 #include "rdapserver.h"
-#include "app/RdapBootstrap.h"
-#include "app/WhoIsReply.h"
+#include "query/RdapBootstrap.h"
+#include "query/WhoIsReply.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "testsupport.h"
 #include "whoisworld.h"
 
-#include "app/WhoIsChain.h"
+#include "query/WhoIsChain.h"
 #include "components/OutLook.h"
 #include "components/PXWhoIs.h"
 #include "platform/messagebox.h"

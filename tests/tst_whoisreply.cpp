@@ -1,5 +1,5 @@
 // WHOIS replies turned into memo lines, and the hops of a query into memo text.
-#include "app/WhoIsReply.h"
+#include "query/WhoIsReply.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 // Scripted WHOIS servers that answer the way the real ones write, each reached
 // by its host name through a chain's address map: enough of the WHOIS world
 // for tests of the hop chain and of the WhoIs page.
-#include "app/WhoIsChain.h"
-#include "app/WhoIsHop.h"
+#include "query/WhoIsChain.h"
+#include "query/WhoIsHop.h"
 #include "loopbackserver.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 //   build-fuzz/tests/fuzz/fuzz_rdaptext -max_len=65536 -dict=tests/fuzz/rdap.dict /tmp/rdap-corpus tests/rdap
 // New inputs go to the first directory; tests/rdap only seeds it.
 
-#include "app/RdapText.h"
+#include "query/RdapText.h"
 
 #include <cstddef>
 #include <cstdint>

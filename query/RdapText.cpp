@@ -1,4 +1,4 @@
-#include "app/RdapText.h"
+#include "query/RdapText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RdapTransport.h"
-#include "app/WhoIsHop.h"
+#include "query/RdapTransport.h"
+#include "query/WhoIsHop.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "app/RdapTransport.h"
+#include "query/RdapTransport.h"
 
 #include <QFileInfo>
 #include <QLibrary>

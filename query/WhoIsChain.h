@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/WhoIsHop.h"
-#include "app/WhoIsQuery.h"
+#include "query/WhoIsHop.h"
+#include "query/WhoIsQuery.h"
 
 #include <QByteArray>
 #include <QHash>

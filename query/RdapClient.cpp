@@ -1,6 +1,6 @@
-#include "app/RdapClient.h"
+#include "query/RdapClient.h"
 
-#include "app/RdapText.h"
+#include "query/RdapText.h"
 #include "platform/cancel.h"
 #include "platform/clientsocket.h"
 

@@ -1,8 +1,8 @@
-#include "app/WhoIsChain.h"
+#include "query/WhoIsChain.h"
 
-#include "app/RdapBootstrap.h"
-#include "app/RdapClient.h"
-#include "app/RdapLookup.h"
+#include "query/RdapBootstrap.h"
+#include "query/RdapClient.h"
+#include "query/RdapLookup.h"
 #include "components/PXWhoIs.h"
 #include "platform/cancel.h"
 

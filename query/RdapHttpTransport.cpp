@@ -1,7 +1,7 @@
 // The RDAP transport module: the GET itself, on Qt's network access manager.
 // Built as the quillon-rdap module, the one part of the program that links
 // the network and TLS libraries.
-#include "app/RdapTransport.h"
+#include "query/RdapTransport.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "app/WhoIsReply.h"
+#include "query/WhoIsReply.h"
 
 #include "platform/codepage.h"
 

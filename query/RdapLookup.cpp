@@ -1,7 +1,7 @@
-#include "app/RdapLookup.h"
+#include "query/RdapLookup.h"
 
-#include "app/RdapBootstrap.h"
-#include "app/RdapClient.h"
+#include "query/RdapBootstrap.h"
+#include "query/RdapClient.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WhoIsHop.h"
+#include "query/WhoIsHop.h"
 #include "platform/cancel.h"
 
 #include <QList>

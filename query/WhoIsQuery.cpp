@@ -1,4 +1,4 @@
-#include "app/WhoIsQuery.h"
+#include "query/WhoIsQuery.h"
 
 #include "components/PXWhoIs.h"
 

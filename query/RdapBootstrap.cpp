@@ -1,6 +1,6 @@
-#include "app/RdapBootstrap.h"
+#include "query/RdapBootstrap.h"
 
-#include "app/RdapClient.h"
+#include "query/RdapClient.h"
 #include "platform/clientsocket.h"
 #include "data/rdapbootstrap.h"
 

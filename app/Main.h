@@ -22,6 +22,8 @@ class TPXOutlookbar;
 class TPXWhoIs;
 class TRunningText;
 class TTextView;
+class TTldPage;
+class TTodayLine;
 
 // The main window: the search box, the copyright strip, the navigation bar and
 // the pages with the lookup lists and the WhoIs page.
@@ -53,6 +55,11 @@ public:
     QWidget *tsDomain;
     TListBox *lbDomain;
     QWidget *tsWhoIs;
+    // The line of today under the domain list.
+    TTodayLine *lblDomainToday;
+    // The page of today's top-level domains, after the subdivision pages; its
+    // list is built the first time it shows.
+    TTldPage *tsTlds;
     // The query the WhoIs page runs on its worker; empty for one exchange
     // with the server PXWhoIs has chosen.
     TWhoIsJob WhoIsJob;
@@ -71,6 +78,7 @@ public:
     QWidget *SubdivisionPage(int index) const;
     TListBox *SubdivisionList(int index);
     QLabel *SubdivisionCredit(int index);
+    TTodayLine *SubdivisionToday(int index);
 
     QWidget *tsUSStates() const { return SubdivisionPage(0); }
     TListBox *lbUSStates() { return SubdivisionList(0); }
@@ -116,6 +124,7 @@ public:
     void btnWhoIsClick(QObject *Sender);
     void edHostChange(QObject *Sender);
     void lbDomainDblClick(QObject *Sender);
+    void edSearchReturnPressed(QObject *Sender);
     void edHostReturnPressed(QObject *Sender);
     void WhoIsQueryAsking(const QString &Protocol, const QString &Server);
     void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops);
@@ -157,6 +166,11 @@ private:
     void ShowWhoIsRunning(bool running);
     TWhoIsJob DefaultWhoIsJob() const;
     void AddCopyRdapJson(QMenu *Menu);
+    TTodayLine *AddTodayLine(QWidget *page, TListBox *list);
+    void ShowRowToday(TListBox *list);
+    void ShowSearchMiss(QLineEdit *edit);
+    void AskWhoIsAbout(const QString &code);
+    void BuildTldPage();
 
     struct TWhoIsControls
     {
@@ -176,6 +190,10 @@ private:
     {
         TListBox *List = nullptr;
         QLabel *Credit = nullptr;
+        TTodayLine *Today = nullptr;
     };
     TPageControls FSubdivisionControls[SubdivisionListCount];
+    // The TLD that Enter in a search edit asks WHOIS about: the one the last
+    // search found though no row has it; empty for none.
+    QString FSearchAskCode;
 };

@@ -72,7 +72,7 @@ void tst_accessibility::namesAndRoles_data()
     QTest::newRow("page caption") << "lblDescription" << " Domains" << int(QAccessible::StaticText) << any << false;
     QTest::newRow("memo") << "memoWhoIs" << "WHOIS reply" << int(QAccessible::EditableText) << any << false;
     QTest::newRow("bar") << "PXOutlookbar" << "Pages" << int(QAccessible::PageTabList) << 2 << false;
-    QTest::newRow("open button") << "PXOutlookbar/0" << "General" << int(QAccessible::PageTab) << 2 << true;
+    QTest::newRow("open button") << "PXOutlookbar/0" << "General" << int(QAccessible::PageTab) << 3 << true;
     QTest::newRow("other button") << "PXOutlookbar/1" << "Countries" << int(QAccessible::PageTab) << 15 << false;
     QTest::newRow("selected icon") << "PXOutlookbar/0/0" << "Domain list" << int(QAccessible::ListItem) << 0 << true;
     QTest::newRow("icon") << "PXOutlookbar/0/1" << "WhoIs service" << int(QAccessible::ListItem) << 0 << false;

@@ -66,7 +66,7 @@ void tst_firstframe::firstFrame()
 void tst_firstframe::everyPageAsItFirstShows_data()
 {
     QTest::addColumn<int>("page");
-    for (int page = 0; page < 17; ++page)
+    for (int page = 0; page < 18; ++page)
         QTest::addRow("page %d", page) << page;
 }
 

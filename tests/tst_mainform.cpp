@@ -3,6 +3,7 @@
 #include "formfixture.h"
 
 #include "app/SubdivisionPages.h"
+#include "app/TldPage.h"
 #include "platform/bitmaps.h"
 #include "platform/exceptions.h"
 #include "platform/guarded.h"
@@ -180,10 +181,13 @@ void tst_mainform::pagesInOrderWithCaptions()
     QStringList captions = {"Domains", "Who Is"};
     for (const TSubdivisionPage &page : SubdivisionPages)
         captions << QString::fromLatin1(page.Caption);
-    QCOMPARE(form->pcMode->count(), 17);
+    captions << QStringLiteral("Top-level domains");
+    QCOMPARE(form->pcMode->count(), 18);
     for (int page = 0; page < captions.size(); ++page)
         QCOMPARE(form->PageCaption(page), captions[page]);
     QCOMPARE(TfrmMain::PageListBox(form->tsWhoIs), nullptr);
+    QCOMPARE(form->pcMode->widget(17), form->tsTlds);
+    QCOMPARE(TfrmMain::PageListBox(form->tsDomain), form->lbDomain);
     for (int i = 0; i < SubdivisionListCount; ++i) {
         const TSubdivisionPage &entry = SubdivisionPages[i];
         TListBox *list = form->SubdivisionList(i);

@@ -74,11 +74,11 @@ void tst_navigation::startsOnDomainList()
     QCOMPARE(bar->ButtonCount(), 2);
     QCOMPARE(bar->Buttons(0)->Caption(), QStringLiteral("General"));
     QCOMPARE(bar->Buttons(1)->Caption(), QStringLiteral("Countries"));
-    QCOMPARE(bar->Buttons(0)->Count(), 2);
+    QCOMPARE(bar->Buttons(0)->Count(), 3);
     QCOMPARE(bar->Buttons(1)->Count(), 15);
     QCOMPARE(bar->SelectedButton(), 0);
     QCOMPARE(bar->SelectedIcon(), 0);
-    QCOMPARE(form->ImageList->Count(), 17);
+    QCOMPARE(form->ImageList->Count(), 18);
     for (int b = 0, image = 0; b < 2; ++b)
         for (int i = 0; i < bar->Buttons(b)->Count(); ++i)
             QCOMPARE(bar->Buttons(b)->Items(i)->ImageIndex(), image++);
@@ -98,6 +98,8 @@ void tst_navigation::iconShowsItsPage_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("Domain list") << 0 << 0 << 0 << "Domains";
     QTest::newRow("WhoIs service") << 0 << 1 << 1 << "Who Is";
+    // The TLD page came after the subdivision pages; its icon follows WhoIs.
+    QTest::newRow("Top-level domains") << 0 << 2 << 17 << "Top-level domains";
     for (int i = 0; i < SubdivisionListCount; ++i)
         QTest::addRow("Countries icon %d", i) << 1 << i << i + 2 << QString::fromLatin1(SubdivisionPages[i].Caption);
 }

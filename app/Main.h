@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query/WhoIsQuery.h"
+#include "app/WhoIsPage.h"
 #include "data/subdivisions.h"
 #include "platform/listbox.h"
 
@@ -11,11 +11,9 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class TImageList;
 class TPXOutlookbar;
@@ -52,18 +50,15 @@ public:
     QStackedWidget *pcMode;
     QWidget *tsDomain;
     TListBox *lbDomain;
-    QWidget *tsWhoIs;
-    // The query the WhoIs page runs on its worker; empty for one exchange
-    // with the server PXWhoIs has chosen.
-    TWhoIsJob WhoIsJob;
+    TWhoIsPage *WhoIsPage = nullptr;
+    QWidget *tsWhoIs = nullptr;
 
-    // The WhoIs page is there from the start, empty; its controls and the
-    // query's worker are built the first time the page shows, or when asked
-    // for here.
-    QLabel *lblWhoIsServer();
-    TTextView *memoWhoIs();
-    QLabel *lblWhoIsStatus();
-    TWhoIsQuery *WhoIsQuery();
+    // The WhoIs page's controls and worker, built the first time the page
+    // shows or one of them is asked for.
+    QLabel *lblWhoIsServer() { return WhoIsPage->lblWhoIsServer(); }
+    TTextView *memoWhoIs() { return WhoIsPage->memoWhoIs(); }
+    QLabel *lblWhoIsStatus() { return WhoIsPage->lblWhoIsStatus(); }
+    TWhoIsQuery *WhoIsQuery() { return WhoIsPage->WhoIsQuery(); }
 
     // The fifteen subdivision pages, in page order (SubdivisionPages). Each page
     // is there from the start, empty; its list and credit label are built the
@@ -113,13 +108,10 @@ public:
     void btnAboutClick(QObject *Sender);
     void lbDomainDrawItem(TListBox *Control, int Index, const TRect &Rect, TOwnerDrawState State);
     void pcModeChange(QObject *Sender);
-    void btnWhoIsClick(QObject *Sender);
-    void edHostChange(QObject *Sender);
+    void btnWhoIsClick(QObject *Sender) { WhoIsPage->btnWhoIsClick(Sender); }
+    void edHostChange(QObject *Sender) { WhoIsPage->edHostChange(Sender); }
     void lbDomainDblClick(QObject *Sender);
-    void edHostReturnPressed(QObject *Sender);
-    void WhoIsQueryAsking(const QString &Protocol, const QString &Server);
-    void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops);
-    void tmWhoIsStatusTimer(QObject *Sender);
+    void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops) { WhoIsPage->WhoIsQueryFinished(Hops); }
     void FormCreate(QObject *Sender);
     void lblLogoClick(QObject *Sender);
     void PXOutlookbarIconClick(QObject *Sender);
@@ -143,9 +135,6 @@ private:
     void CreateOutlookbar();
     void FillOutlookbar();
     void CreateDataPanel();
-    void CreateWhoIsPage();
-    void BuildWhoIsPage();
-    void ConnectWhoIsHandlers();
     QWidget *AddListPage(const char *pageName, const char *caption);
     TListBox *AddList(QWidget *page, const char *listName, const char *const *rows, int count);
     void BuildSubdivisionPage(int index);
@@ -153,23 +142,6 @@ private:
     void SetUpKeyboard();
     void SetUpAccessibleNames();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
-    void ShowWhoIsServer();
-    void ShowWhoIsRunning(bool running);
-    TWhoIsJob DefaultWhoIsJob() const;
-    void AddCopyRdapJson(QMenu *Menu);
-
-    struct TWhoIsControls
-    {
-        QLabel *Server = nullptr;
-        TTextView *Memo = nullptr;
-        QLabel *Status = nullptr;
-        TWhoIsQuery *Query = nullptr;
-    };
-    TWhoIsControls FWhoIs;
-    QTimer *tmWhoIsStatus = nullptr;
-    QString FAskedServer;
-    std::chrono::steady_clock::time_point FAskedSince;
-    QByteArray FLastRdapJson; // the last RDAP answer shown, as received
 
     bool FCentred = false;
     struct TPageControls

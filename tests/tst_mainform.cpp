@@ -219,6 +219,8 @@ void tst_mainform::aboutBoxNamesProgramLicenceAndHomePage()
     QVERIFY(shown[1].contains(QStringLiteral("MIT License")));
     QVERIFY(shown[1].contains(QStringLiteral("https://quillon.example.org/")));
     QVERIFY(shown[1].contains(QStringLiteral("flag-icon (MIT License")));
+    QVERIFY(shown[1].contains(QStringLiteral("IANA root zone records of April 2025, via whoisserver-world 1.0.31 (ISC)")));
+    QVERIFY(shown[1].contains(QStringLiteral("freewhois 1.2.6 (MIT License")));
 }
 
 void tst_mainform::handlerExceptionShowsMessageAndGoesOn()

@@ -5,8 +5,6 @@
 #include "app/SubdivisionPages.h"
 #include "app/TldPage.h"
 #include "app/TodayLine.h"
-#include "query/WhoIsChain.h"
-#include "query/WhoIsReply.h"
 #include "components/OutLook.h"
 #include "components/PXWhoIs.h"
 #include "components/RunText.h"
@@ -18,6 +16,7 @@
 #include "data/tldsnapshot.h"
 #include "data/today.h"
 #include "platform/bitmaps.h"
+#include "platform/builtcontrols.h"
 #include "platform/canvas.h"
 #include "platform/edits.h"
 #include "platform/focusframe.h"
@@ -26,23 +25,21 @@
 #include "platform/groupbox.h"
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
+#include "platform/palette.h"
 #include "platform/splitter.h"
 #include "platform/syscolors.h"
 #include "platform/textview.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -60,13 +57,6 @@ QStringList rowList(const char *const *rows, int count)
     return list;
 }
 
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(role, colour);
-    widget->setPalette(pal);
-}
-
 QLabel *newLabel(QWidget *parent, const char *name, const char *caption, int x, int y, int w, int h)
 {
     auto *label = new QLabel(QString::fromLatin1(caption), parent);
@@ -81,8 +71,8 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int x, int y, int w, int h
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(x, y, w, h);
-    setColour(edit, QPalette::Base, SysColor::InfoBk());
-    setColour(edit, QPalette::Text, SysColor::InfoText());
+    SetPaletteColour(edit, QPalette::Base, SysColor::InfoBk());
+    SetPaletteColour(edit, QPalette::Text, SysColor::InfoText());
     if (upperCase)
         edit->setValidator(new TUpperCaseValidator(edit));
     return edit;
@@ -111,16 +101,6 @@ QList<QWidget *> childControls(QWidget *page)
             (qobject_cast<QLabel *>(widget) ? labels : windowed).append(widget);
     }
     return labels + windowed;
-}
-
-// On a page already on show, the layout would show controls built late only
-// from the event loop: show and place them now, so that the page paints
-// complete the first time.
-void showBuiltControls(QWidget *page)
-{
-    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        control->show();
-    page->layout()->activate();
 }
 
 } // namespace
@@ -297,8 +277,8 @@ void TfrmMain::CreateDataPanel()
     lblDescription->setAutoFillBackground(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblDescription->setFont(FormFont(true));
-    setColour(lblDescription, QPalette::Window, SysColor::AppWorkSpace());
-    setColour(lblDescription, QPalette::WindowText, clWhite);
+    SetPaletteColour(lblDescription, QPalette::Window, SysColor::AppWorkSpace());
+    SetPaletteColour(lblDescription, QPalette::WindowText, clWhite);
 
     pcMode = new QStackedWidget(pnlData);
     pcMode->setObjectName(QStringLiteral("pcMode"));
@@ -312,7 +292,10 @@ void TfrmMain::CreateDataPanel()
     tsDomain = AddListPage("tsDomain", "Domains");
     lbDomain = AddList(tsDomain, "lbDomain", DomainRows, DomainRowCount);
     lblDomainToday = AddTodayLine(tsDomain, lbDomain);
-    CreateWhoIsPage();
+    WhoIsPage = new TWhoIsPage(PXWhoIs, lblWhoIs, edHost, btnWhoIs);
+    WhoIsPage->SetTabPredecessor(PXOutlookbar);
+    tsWhoIs = WhoIsPage;
+    pcMode->addWidget(WhoIsPage);
     for (const TSubdivisionPage &page : SubdivisionPages)
         AddListPage(page.Page, page.Caption);
     tsTlds = new TTldPage;
@@ -329,81 +312,6 @@ void TfrmMain::CreateDataPanel()
         else if (page >= FirstSubdivisionPage)
             SubdivisionList(page - FirstSubdivisionPage);
     });
-}
-
-void TfrmMain::CreateWhoIsPage()
-{
-    tsWhoIs = new QWidget;
-    tsWhoIs->setObjectName(QStringLiteral("tsWhoIs"));
-    tsWhoIs->setWindowTitle(QStringLiteral("Who Is"));
-    auto *whoIsLayout = new QVBoxLayout(tsWhoIs);
-    whoIsLayout->setContentsMargins(0, 0, 0, 0);
-    whoIsLayout->setSpacing(0);
-    pcMode->addWidget(tsWhoIs);
-}
-
-void TfrmMain::BuildWhoIsPage()
-{
-    auto *memo = new TTextView(tsWhoIs);
-    memo->setObjectName(QStringLiteral("memoWhoIs"));
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setFont(StoredFont(QStringLiteral("Courier"), -13));
-    setColour(memo, QPalette::Base, SysColor::InfoBk());
-    setColour(memo, QPalette::Text, SysColor::InfoText());
-    // Reached with Tab after the bar, like the lists of the other pages.
-    memo->setFocusPolicy(Qt::StrongFocus);
-    memo->OnContextMenu = [this](QMenu *menu) { AddCopyRdapJson(menu); };
-    setTabOrder(PXOutlookbar, memo);
-    memo->setAccessibleName(QStringLiteral("WHOIS reply"));
-    // The server the next query asks first, above the memo so that it
-    // covers none of the reply.
-    auto *server = new QLabel(tsWhoIs);
-    server->setObjectName(QStringLiteral("lblWhoIsServer"));
-    server->setFixedHeight(18);
-    server->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    server->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The running query's server and time, under the memo.
-    auto *status = new QLabel(tsWhoIs);
-    status->setObjectName(QStringLiteral("lblWhoIsStatus"));
-    status->setFixedHeight(20);
-    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status->setTextFormat(Qt::PlainText);
-    auto *whoIsLayout = static_cast<QBoxLayout *>(tsWhoIs->layout());
-    whoIsLayout->addWidget(server);
-    whoIsLayout->addWidget(memo, 1);
-    whoIsLayout->addWidget(status);
-    FWhoIs = {server, memo, status, new TWhoIsQuery(this)};
-    tmWhoIsStatus = new QTimer(this);
-    tmWhoIsStatus->setInterval(1000);
-    ConnectWhoIsHandlers();
-
-    showBuiltControls(tsWhoIs);
-}
-
-QLabel *TfrmMain::lblWhoIsServer()
-{
-    WhoIsQuery();
-    return FWhoIs.Server;
-}
-
-TTextView *TfrmMain::memoWhoIs()
-{
-    WhoIsQuery();
-    return FWhoIs.Memo;
-}
-
-QLabel *TfrmMain::lblWhoIsStatus()
-{
-    WhoIsQuery();
-    return FWhoIs.Status;
-}
-
-TWhoIsQuery *TfrmMain::WhoIsQuery()
-{
-    if (!FWhoIs.Query)
-        BuildWhoIsPage();
-    return FWhoIs.Query;
 }
 
 // A page for one list box and, on some pages, a credit label under it. The
@@ -454,12 +362,12 @@ void TfrmMain::BuildSubdivisionPage(int index)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
         label->setFont(StoredFont(QStringLiteral("Small Fonts"), -9));
-        setColour(label, QPalette::WindowText, SysColor::ReadableOn(clGray, page->palette().color(QPalette::Window), 3.0));
+        SetPaletteColour(label, QPalette::WindowText, SysColor::ReadableOn(clGray, page->palette().color(QPalette::Window), 3.0));
         page->layout()->addWidget(label);
         controls.Credit = label;
     }
 
-    showBuiltControls(page);
+    ShowBuiltControls(page);
     setTabOrder(PXOutlookbar, controls.List);
 }
 
@@ -487,7 +395,7 @@ TTodayLine *TfrmMain::SubdivisionToday(int index)
     return FSubdivisionControls[index].Today;
 }
 
-// The line of today under a list, renewed whenever the list's selected row
+// The line of today under a list, renewed whenever the list's selection
 // changes. It reads nothing until then: the first paint shows it empty.
 TTodayLine *TfrmMain::AddTodayLine(QWidget *page, TListBox *list)
 {
@@ -526,27 +434,12 @@ void TfrmMain::ConnectHandlers()
 {
     connect(edCode, &QLineEdit::textChanged, this, [this] { Guarded([this] { edCodeChange(edCode); }); });
     connect(edName, &QLineEdit::textChanged, this, [this] { Guarded([this] { edNameChange(edName); }); });
-    connect(edHost, &QLineEdit::textChanged, this, [this] { Guarded([this] { edHostChange(edHost); }); });
     connect(btnAbout, &QToolButton::clicked, this, [this] { Guarded([this] { btnAboutClick(btnAbout); }); });
     rnLogo->OnClick = [this](QObject *) { lblLogoClick(rnLogo); };
-    connect(btnWhoIs, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(btnWhoIs); }); });
     // A double click and Enter both activate a row.
     connect(lbDomain, &QAbstractItemView::activated, this, [this] { Guarded([this] { lbDomainDblClick(lbDomain); }); });
-    connect(edHost, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edHostReturnPressed(edHost); }); });
     connect(edCode, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edSearchReturnPressed(edCode); }); });
     connect(edName, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edSearchReturnPressed(edName); }); });
-}
-
-void TfrmMain::ConnectWhoIsHandlers()
-{
-    connect(FWhoIs.Query, &TWhoIsQuery::Asking, this,
-            [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
-    connect(FWhoIs.Query, &TWhoIsQuery::Finished, this,
-            [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
-    connect(tmWhoIsStatus, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(tmWhoIsStatus); });
-    // Escape stops a running query wherever the focus is.
-    auto *stopQuery = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stopQuery, &QShortcut::activated, FWhoIs.Query, &TWhoIsQuery::Stop);
 }
 
 // Every page and the About box can be reached from the keyboard: the About
@@ -650,8 +543,8 @@ void TfrmMain::FormResize(QObject *)
 {
     const int W = width();
     edName->resize(qMax(0, W - edName->x() - 20), edName->height());
-    btnWhoIs->move(W - btnWhoIs->width() - 20, btnWhoIs->y());
-    edHost->resize(qMax(0, btnWhoIs->x() - edHost->x() - 1), edHost->height());
+    if (WhoIsPage)
+        WhoIsPage->LayOutHostRow();
 }
 
 void TfrmMain::edCodeChange(QObject *)
@@ -787,22 +680,6 @@ void TfrmMain::pcModeChange(QObject *)
     lblDescription->setText(QStringLiteral(" ") + PageCaption(pcMode->currentIndex()));
 }
 
-void TfrmMain::edHostChange(QObject *)
-{
-    btnWhoIs->setEnabled(WhoIsQuery()->Running() || !edHost->text().isEmpty());
-    ShowWhoIsServer();
-}
-
-void TfrmMain::ShowWhoIsServer()
-{
-    QString server;
-    if (PXWhoIs->AutoSelectServer())
-        server = TWhoIsChain::FirstServerText(edHost->text(), PXWhoIs->ServerList());
-    else if (!edHost->text().isEmpty())
-        server = PXWhoIs->Host().isEmpty() ? PXWhoIs->Address() : PXWhoIs->Host();
-    lblWhoIsServer()->setText(server.isEmpty() ? QString() : QStringLiteral(" Server: ") + server);
-}
-
 // A row's code is a top-level domain: ask about it on the WhoIs page.
 void TfrmMain::lbDomainDblClick(QObject *)
 {
@@ -813,112 +690,13 @@ void TfrmMain::lbDomainDblClick(QObject *)
     AskWhoIsAbout(code.trimmed().toLower());
 }
 
-// Opens the WhoIs page with the code in the host edit and asks about it.
+// Opens the WhoIs page and asks about the code there.
 void TfrmMain::AskWhoIsAbout(const QString &code)
 {
     PXOutlookbar->SetSelectedButton(0);
     PXOutlookbar->SetSelectedIcon(pcMode->indexOf(tsWhoIs));
     PXOutlookbarIconClick(PXOutlookbar);
-    edHost->setText(code);
-    btnWhoIsClick(btnWhoIs);
-}
-
-void TfrmMain::edHostReturnPressed(QObject *)
-{
-    if (btnWhoIs->isEnabled() && !WhoIsQuery()->Running())
-        btnWhoIsClick(edHost);
-}
-
-// Starts a query on the worker, or stops the one that runs. The window goes
-// on working meanwhile; the reply comes back in WhoIsQueryFinished.
-void TfrmMain::btnWhoIsClick(QObject *)
-{
-    if (WhoIsQuery()->Running()) {
-        WhoIsQuery()->Stop();
-        return;
-    }
-    memoWhoIs()->Clear();
-    FLastRdapJson.clear();
-    PXWhoIs->SetDomain(edHost->text());
-    const TWhoIsJob job = WhoIsJob ? WhoIsJob : DefaultWhoIsJob();
-    WhoIsQuery()->Start(job, edHost->text(), PXWhoIs->Deadline());
-    ShowWhoIsRunning(true);
-}
-
-// The component's settings decide the query: with AutoSelectServer the chain
-// starts at the server it chooses and follows the referrals; without it the
-// query is one exchange with the server the component names.
-TWhoIsJob TfrmMain::DefaultWhoIsJob() const
-{
-    if (!PXWhoIs->AutoSelectServer())
-        return OneExchangeJob(*PXWhoIs);
-    TWhoIsChain chain;
-    chain.CopySettings(*PXWhoIs);
-    return chain.Job();
-}
-
-void TfrmMain::WhoIsQueryAsking(const QString &Protocol, const QString &Server)
-{
-    FAskedServer = WhoIsReply::ServerName(Protocol, Server);
-    FAskedSince = std::chrono::steady_clock::now();
-    tmWhoIsStatusTimer(tmWhoIsStatus);
-}
-
-void TfrmMain::tmWhoIsStatusTimer(QObject *)
-{
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
-    lblWhoIsStatus()->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
-}
-
-// A query whose only server failed shows the error in a box and leaves the
-// memo empty; anything else goes into the memo, from its first line.
-void TfrmMain::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
-{
-    // Through edHostChange this also renews the server line: what IANA named
-    // is remembered now, so the line may name a shorter way.
-    ShowWhoIsRunning(false);
-    if (WhoIsReply::IsLoneFailure(Hops))
-        ShowMessageBox(Hops.first().Error, TMessageKind::Error);
-    else
-        memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
-    for (const TWhoIsHop &hop : Hops)
-        if (hop.Protocol == TWhoIsHop::Rdap && !hop.Json.isEmpty())
-            FLastRdapJson = hop.Json;
-}
-
-// While a query runs the button is Stop, the page shows the busy cursor and
-// the status line counts the seconds.
-void TfrmMain::ShowWhoIsRunning(bool running)
-{
-    btnWhoIs->setText(running ? QStringLiteral("Stop") : QStringLiteral("..."));
-    btnWhoIs->resize(running ? btnWhoIs->fontMetrics().horizontalAdvance(btnWhoIs->text()) + 10 : 21,
-                     btnWhoIs->height());
-    FormResize(this);
-    edHostChange(edHost);
-    if (running) {
-        tsWhoIs->setCursor(Qt::BusyCursor);
-        memoWhoIs()->viewport()->setCursor(Qt::BusyCursor);
-        FAskedServer.clear();
-        FAskedSince = std::chrono::steady_clock::now();
-        tmWhoIsStatus->start();
-    } else {
-        tsWhoIs->unsetCursor();
-        memoWhoIs()->viewport()->setCursor(Qt::IBeamCursor);
-        tmWhoIsStatus->stop();
-        lblWhoIsStatus()->clear();
-    }
-}
-
-// The last RDAP answer as the server sent it, for whoever wants more than the
-// text the memo makes of it.
-void TfrmMain::AddCopyRdapJson(QMenu *Menu)
-{
-    Menu->addSeparator();
-    QAction *copy = Menu->addAction(QStringLiteral("Copy RDAP JSON"), this, [this] {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(FLastRdapJson));
-    });
-    copy->setEnabled(!FLastRdapJson.isEmpty());
+    WhoIsPage->Ask(code);
 }
 
 void TfrmMain::lblLogoClick(QObject *)

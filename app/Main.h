@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query/WhoIsQuery.h"
+#include "app/WhoIsPage.h"
 #include "data/subdivisions.h"
 #include "platform/listbox.h"
 
@@ -11,11 +11,9 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class TImageList;
 class TPXOutlookbar;
@@ -54,23 +52,20 @@ public:
     QStackedWidget *pcMode;
     QWidget *tsDomain;
     TListBox *lbDomain;
-    QWidget *tsWhoIs;
+    TWhoIsPage *WhoIsPage = nullptr;
+    QWidget *tsWhoIs = nullptr;
     // The line of today under the domain list.
-    TTodayLine *lblDomainToday;
+    TTodayLine *lblDomainToday = nullptr;
     // The page of today's top-level domains, after the subdivision pages; its
     // list is built the first time it shows.
-    TTldPage *tsTlds;
-    // The query the WhoIs page runs on its worker; empty for one exchange
-    // with the server PXWhoIs has chosen.
-    TWhoIsJob WhoIsJob;
+    TTldPage *tsTlds = nullptr;
 
-    // The WhoIs page is there from the start, empty; its controls and the
-    // query's worker are built the first time the page shows, or when asked
-    // for here.
-    QLabel *lblWhoIsServer();
-    TTextView *memoWhoIs();
-    QLabel *lblWhoIsStatus();
-    TWhoIsQuery *WhoIsQuery();
+    // The WhoIs page's controls and worker, built the first time the page
+    // shows or one of them is asked for.
+    QLabel *lblWhoIsServer() { return WhoIsPage->lblWhoIsServer(); }
+    TTextView *memoWhoIs() { return WhoIsPage->memoWhoIs(); }
+    QLabel *lblWhoIsStatus() { return WhoIsPage->lblWhoIsStatus(); }
+    TWhoIsQuery *WhoIsQuery() { return WhoIsPage->WhoIsQuery(); }
 
     // The fifteen subdivision pages, in page order (SubdivisionPages). Each page
     // is there from the start, empty; its list and credit label are built the
@@ -121,14 +116,11 @@ public:
     void btnAboutClick(QObject *Sender);
     void lbDomainDrawItem(TListBox *Control, int Index, const TRect &Rect, TOwnerDrawState State);
     void pcModeChange(QObject *Sender);
-    void btnWhoIsClick(QObject *Sender);
-    void edHostChange(QObject *Sender);
+    void btnWhoIsClick(QObject *Sender) { WhoIsPage->btnWhoIsClick(Sender); }
+    void edHostChange(QObject *Sender) { WhoIsPage->edHostChange(Sender); }
     void lbDomainDblClick(QObject *Sender);
     void edSearchReturnPressed(QObject *Sender);
-    void edHostReturnPressed(QObject *Sender);
-    void WhoIsQueryAsking(const QString &Protocol, const QString &Server);
-    void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops);
-    void tmWhoIsStatusTimer(QObject *Sender);
+    void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops) { WhoIsPage->WhoIsQueryFinished(Hops); }
     void FormCreate(QObject *Sender);
     void lblLogoClick(QObject *Sender);
     void PXOutlookbarIconClick(QObject *Sender);
@@ -146,15 +138,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    TTodayLine *AddTodayLine(QWidget *page, TListBox *list);
+    void ShowRowToday(TListBox *list);
+    void ShowSearchMiss(QLineEdit *edit);
+    void AskWhoIsAbout(const QString &code);
+    void BuildTldPage();
     void CreateComponents();
     void CreateSearchBox();
     void CreateLogoStrip();
     void CreateOutlookbar();
     void FillOutlookbar();
     void CreateDataPanel();
-    void CreateWhoIsPage();
-    void BuildWhoIsPage();
-    void ConnectWhoIsHandlers();
     QWidget *AddListPage(const char *pageName, const char *caption);
     TListBox *AddList(QWidget *page, const char *listName, const char *const *rows, int count);
     void BuildSubdivisionPage(int index);
@@ -162,28 +156,6 @@ private:
     void SetUpKeyboard();
     void SetUpAccessibleNames();
     void Search(QLineEdit *edit, int column, QLineEdit *other);
-    void ShowWhoIsServer();
-    void ShowWhoIsRunning(bool running);
-    TWhoIsJob DefaultWhoIsJob() const;
-    void AddCopyRdapJson(QMenu *Menu);
-    TTodayLine *AddTodayLine(QWidget *page, TListBox *list);
-    void ShowRowToday(TListBox *list);
-    void ShowSearchMiss(QLineEdit *edit);
-    void AskWhoIsAbout(const QString &code);
-    void BuildTldPage();
-
-    struct TWhoIsControls
-    {
-        QLabel *Server = nullptr;
-        TTextView *Memo = nullptr;
-        QLabel *Status = nullptr;
-        TWhoIsQuery *Query = nullptr;
-    };
-    TWhoIsControls FWhoIs;
-    QTimer *tmWhoIsStatus = nullptr;
-    QString FAskedServer;
-    std::chrono::steady_clock::time_point FAskedSince;
-    QByteArray FLastRdapJson; // the last RDAP answer shown, as received
 
     bool FCentred = false;
     struct TPageControls

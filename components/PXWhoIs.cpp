@@ -1,16 +1,6 @@
 #include "components/PXWhoIs.h"
 
-#include <QUrl>
-
 namespace {
-
-bool IsAscii(const QString &Text)
-{
-    for (QChar c : Text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
 
 // Built-in table. The first line is the default: IANA, which answers for
 // every top-level domain, address block and AS number and names the server
@@ -113,21 +103,6 @@ QStringList TPXWhoIs::BuiltInServerList()
     return lines;
 }
 
-// A text with non-ASCII characters that is no valid domain name has no ASCII
-// form; it stays as it is and goes out as UTF-8, for the server to judge.
-QString TPXWhoIs::AsciiName(const QString &Domain)
-{
-    if (IsAscii(Domain))
-        return Domain;
-    const QByteArray ace = QUrl::toAce(Domain);
-    return ace.isEmpty() ? Domain : QString::fromLatin1(ace);
-}
-
-QByteArray TPXWhoIs::RequestDomain(const QString &Domain)
-{
-    return AsciiName(Domain).toUtf8();
-}
-
 void TPXWhoIs::SetServerList(const QStringList &Value)
 {
     FServerList = Value;
@@ -143,20 +118,13 @@ QString TPXWhoIs::ServerIn(const QStringList &Lines, const QString &Key)
     return QString();
 }
 
-// A fully qualified name may end in the root's empty label: "example.de."
-// is the same name as "example.de", and servers expect the latter.
-QString TPXWhoIs::WithoutRootDot(const QString &Domain)
-{
-    return Domain.endsWith(QLatin1Char('.')) ? Domain.chopped(1) : Domain;
-}
-
 // The longest key that is a whole-label suffix of the name wins, so
 // "example.uk.com" takes the uk.com line and "example.co.uk" the uk line.
 // A line whose host is empty or numeric gives way to the "*" line, and that
 // in turn to the fallback host.
-QString TPXWhoIs::ChooseServer(const QString &Domain, const QStringList &Lines)
+QString TPXWhoIs::ChooseServer(const TQueryText &Query, const QStringList &Lines)
 {
-    const QString name = AsciiName(WithoutRootDot(Domain));
+    const QString &name = Query.Ace();
     QString host;
     for (qsizetype from = 0; from >= 0 && host.isEmpty();) {
         const QString suffix = name.mid(from);
@@ -176,13 +144,20 @@ void TPXWhoIs::SetDomain(const QString &Value)
 {
     if (Value == FDomain)
         return;
+    SetQuery(TQueryText::Parse(Value));
     FDomain = Value;
-    if (!FAutoSelectServer || Value.isEmpty())
+}
+
+void TPXWhoIs::SetQuery(const TQueryText &Query)
+{
+    FDomain = Query.Typed();
+    FQuery = Query;
+    if (!FAutoSelectServer || FQuery.IsEmpty())
         return;
-    SetHost(ChooseServer(Value, FServerList));
+    SetHost(ChooseServer(FQuery, FServerList));
 }
 
 QByteArray TPXWhoIs::GetRequest()
 {
-    return RequestDomain(WithoutRootDot(FDomain)) + "\r\n";
+    return FQuery.Ace().toUtf8() + "\r\n";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/PXInBase.h"
+#include "components/QueryText.h"
 
 #include <QStringList>
 
@@ -28,15 +29,11 @@ public:
     ~TPXWhoIs() override;
 
     static QStringList BuiltInServerList();
-    // The form of a domain that goes on the wire and chooses the server:
-    // ASCII text unchanged, a domain with non-ASCII labels in its
-    // ASCII-compatible (punycode) form.
-    static QString AsciiName(const QString &Domain);
-    static QByteArray RequestDomain(const QString &Domain);
-    static QString WithoutRootDot(const QString &Domain);
 
     QString Domain() const { return FDomain; }
     void SetDomain(const QString &Value);
+    // Domain as the query engine has already parsed it.
+    void SetQuery(const TQueryText &Query);
     bool AutoSelectServer() const { return FAutoSelectServer; }
     void SetAutoSelectServer(bool Value) { FAutoSelectServer = Value; }
     const QStringList &ServerList() const { return FServerList; }
@@ -44,13 +41,14 @@ public:
     QString ServerFor(const QString &Key) const { return ServerIn(FServerList, Key); }
     static QString ServerIn(const QStringList &Lines, const QString &Key);
     // The host that writing Domain chooses from Lines, with AutoSelectServer on.
-    static QString ChooseServer(const QString &Domain, const QStringList &Lines);
+    static QString ChooseServer(const TQueryText &Query, const QStringList &Lines);
 
 protected:
     QByteArray GetRequest() override;
 
 private:
     QString FDomain;
+    TQueryText FQuery; // FDomain, parsed
     QStringList FServerList;
     bool FAutoSelectServer = true;
 };

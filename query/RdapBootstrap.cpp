@@ -1,6 +1,7 @@
 #include "query/RdapBootstrap.h"
 
 #include "query/RdapClient.h"
+#include "components/QueryText.h"
 #include "platform/clientsocket.h"
 #include "data/rdapbootstrap.h"
 
@@ -36,15 +37,6 @@ TLiveBootstrap &Live()
     return Instance;
 }
 
-QString AceLabel(QString Tld)
-{
-    if (Tld.endsWith(QLatin1Char('.')))
-        Tld.chop(1);
-    if (Tld.startsWith(QLatin1Char('.')))
-        Tld.remove(0, 1);
-    return QString::fromLatin1(QUrl::toAce(Tld)).toLower();
-}
-
 // The services of a bootstrap file: [[[tld, ...], [base, ...]], ...].
 bool ReadServices(const QByteArray &Json, QHash<QString, QStringList> &Bases)
 {
@@ -62,14 +54,6 @@ bool ReadServices(const QByteArray &Json, QHash<QString, QStringList> &Bases)
     return !Services.isEmpty();
 }
 
-QString HostKey(const QString &Host)
-{
-    QString Key = Host.trimmed().toLower();
-    if (Key.endsWith(QLatin1Char('.')))
-        Key.chop(1);
-    return Key;
-}
-
 QStringList LiveBases(const QString &Tld)
 {
     TLiveBootstrap &L = Live();
@@ -77,13 +61,15 @@ QStringList LiveBases(const QString &Tld)
     return L.Bases.value(Tld);
 }
 
-QUrl Question(const QString &Base, const QString &Kind, const QString &Object)
+// Kept is what stays unencoded in the object: the colons of an IPv6 address
+// and the slash of an address block; a name keeps nothing.
+QUrl Question(const QString &Base, const QString &Kind, const QString &Object, const QByteArray &Kept = {})
 {
     QString Root = Base;
     if (!Root.endsWith(QLatin1Char('/')))
         Root += QLatin1Char('/');
     QUrl Url(Root);
-    Url.setPath(Url.path() + Kind + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(Object, ":/")),
+    Url.setPath(Url.path() + Kind + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(Object, Kept)),
                 QUrl::TolerantMode);
     return Url;
 }
@@ -92,7 +78,7 @@ QUrl Question(const QString &Base, const QString &Kind, const QString &Object)
 
 QStringList TRdapBootstrap::SnapshotBases(const QString &Tld)
 {
-    const QByteArray Key = AceLabel(Tld).toLatin1();
+    const QByteArray Key = TQueryText::Key(Tld).toLatin1();
     const TRdapSnapshotEntry *End = RdapSnapshot + RdapSnapshotCount;
     const TRdapSnapshotEntry *Found = std::lower_bound(
         RdapSnapshot, End, Key,
@@ -108,7 +94,7 @@ QStringList TRdapBootstrap::DomainBases(const QString &Tld, TRdapClient &Client,
     const QStringList Known = SnapshotBases(Tld);
     if (!Known.isEmpty())
         return Known;
-    const QString Key = AceLabel(Tld);
+    const QString Key = TQueryText::Key(Tld);
     TLiveBootstrap &L = Live();
     QUrl Url;
     {
@@ -145,7 +131,7 @@ QString TRdapBootstrap::AddressBase(const QString &WhoisHost)
         {QStringLiteral("whois.lacnic.net"), QStringLiteral("https://rdap.lacnic.net/rdap/")},
         {QStringLiteral("whois.afrinic.net"), QStringLiteral("https://rdap.afrinic.net/rdap/")},
     };
-    const QString Host = HostKey(WhoisHost);
+    const QString Host = TQueryText::Key(WhoisHost);
     {
         TLiveBootstrap &L = Live();
         QMutexLocker Lock(&L.Mutex);
@@ -176,24 +162,18 @@ QString TRdapBootstrap::PreferredBase(const QStringList &Bases)
 
 QUrl TRdapBootstrap::DomainUrl(const QString &Base, const QString &Name)
 {
-    QString Domain = Name.trimmed();
-    if (Domain.endsWith(QLatin1Char('.')))
-        Domain.chop(1);
-    const QByteArray Ace = QUrl::toAce(Domain);
-    return Question(Base, QStringLiteral("domain"), Ace.isEmpty() ? Domain.toLower() : QString::fromLatin1(Ace).toLower());
+    return Question(Base, QStringLiteral("domain"), TQueryText::Key(Name));
 }
 
 QUrl TRdapBootstrap::IpUrl(const QString &Base, const QString &Address)
 {
-    return Question(Base, QStringLiteral("ip"), Address.trimmed());
+    return Question(Base, QStringLiteral("ip"), Address.trimmed(), ":/");
 }
 
 QUrl TRdapBootstrap::AutnumUrl(const QString &Base, const QString &Number)
 {
-    QString Digits = Number.trimmed();
-    if (Digits.startsWith(QLatin1String("AS"), Qt::CaseInsensitive))
-        Digits.remove(0, 2);
-    return Question(Base, QStringLiteral("autnum"), Digits);
+    const QString Digits = TQueryText::AsDigits(Number.trimmed());
+    return Question(Base, QStringLiteral("autnum"), Digits.isEmpty() ? Number.trimmed() : Digits);
 }
 
 QUrl TRdapBootstrap::RegistrarUrl(const QByteArray &Json)
@@ -223,9 +203,9 @@ void TRdapBootstrap::SetAddressBase(const QString &WhoisHost, const QString &Bas
     TLiveBootstrap &L = Live();
     QMutexLocker Lock(&L.Mutex);
     if (Base.isEmpty())
-        L.AddressBases.remove(HostKey(WhoisHost));
+        L.AddressBases.remove(TQueryText::Key(WhoisHost));
     else
-        L.AddressBases.insert(HostKey(WhoisHost), Base);
+        L.AddressBases.insert(TQueryText::Key(WhoisHost), Base);
 }
 
 void TRdapBootstrap::ForgetLive()

@@ -2,8 +2,7 @@
 
 #include "query/RdapBootstrap.h"
 #include "query/RdapClient.h"
-
-#include <QRegularExpression>
+#include "components/QueryText.h"
 
 namespace {
 
@@ -18,19 +17,16 @@ TWhoIsHop Unknown(const QString &Error)
 
 } // namespace
 
-QList<TWhoIsHop> TRdapLookup::Domain(const QString &Name, TRdapClient &Client, TCancelToken &Stop,
+QList<TWhoIsHop> TRdapLookup::Domain(const TQueryText &Query, TRdapClient &Client, TCancelToken &Stop,
                                      TClock::time_point Deadline)
 {
-    QString Domain = Name.trimmed();
-    if (Domain.endsWith(QLatin1Char('.')))
-        Domain.chop(1);
-    const QString Tld = Domain.section(QLatin1Char('.'), -1);
+    const QString &Tld = Query.Tld();
     QString Error;
     const QString Base = TRdapBootstrap::PreferredBase(TRdapBootstrap::DomainBases(Tld, Client, Stop, Deadline, &Error));
     if (Base.isEmpty())
         return {Unknown(Error.isEmpty() ? QStringLiteral("no RDAP service is known for .%1").arg(Tld) : Error)};
 
-    QList<TWhoIsHop> Hops{Client.Fetch(TRdapBootstrap::DomainUrl(Base, Domain), Stop, Deadline)};
+    QList<TWhoIsHop> Hops{Client.Fetch(TRdapBootstrap::DomainUrl(Base, Query.Ace()), Stop, Deadline)};
     if (Hops[0].End != TWhoIsHop::heDone)
         return Hops;
     const QUrl Registrar = TRdapBootstrap::RegistrarUrl(Hops[0].Json);
@@ -39,15 +35,13 @@ QList<TWhoIsHop> TRdapLookup::Domain(const QString &Name, TRdapClient &Client, T
     return Hops;
 }
 
-TWhoIsHop TRdapLookup::Address(const QString &Query, const QString &WhoisHost, TRdapClient &Client,
+TWhoIsHop TRdapLookup::Address(const TQueryText &Query, const QString &WhoisHost, TRdapClient &Client,
                                TCancelToken &Stop, TClock::time_point Deadline)
 {
     const QString Base = TRdapBootstrap::AddressBase(WhoisHost);
     if (Base.isEmpty())
         return Unknown(QStringLiteral("no RDAP service is known for %1").arg(WhoisHost));
-    static const QRegularExpression AsNumber(QStringLiteral("^(AS)?[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
-    const QString Object = Query.trimmed();
-    return Client.Fetch(AsNumber.match(Object).hasMatch() ? TRdapBootstrap::AutnumUrl(Base, Object)
-                                                          : TRdapBootstrap::IpUrl(Base, Object),
+    return Client.Fetch(Query.Kind() == TQueryText::qkAsNumber ? TRdapBootstrap::AutnumUrl(Base, Query.Name())
+                                                                : TRdapBootstrap::IpUrl(Base, Query.Name()),
                         Stop, Deadline);
 }

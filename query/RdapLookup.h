@@ -8,6 +8,7 @@
 #include <chrono>
 
 class TCancelToken;
+class TQueryText;
 class TRdapClient;
 
 // The RDAP questions a WHOIS query falls back to, from the name to the hops:
@@ -22,11 +23,11 @@ public:
     // One hop for the registry, a second for the registrar where the
     // registry names its RDAP record (a failed registry hop is the only one).
     // With no RDAP service known for the TLD: one failed hop saying so.
-    static QList<TWhoIsHop> Domain(const QString &Name, TRdapClient &Client, TCancelToken &Stop,
+    static QList<TWhoIsHop> Domain(const TQueryText &Query, TRdapClient &Client, TCancelToken &Stop,
                                    TClock::time_point Deadline);
 
     // An IP address (or block) or an AS number ("AS64496"), asked at the
     // address registry whose WHOIS host IANA's referral named.
-    static TWhoIsHop Address(const QString &Query, const QString &WhoisHost, TRdapClient &Client,
+    static TWhoIsHop Address(const TQueryText &Query, const QString &WhoisHost, TRdapClient &Client,
                              TCancelToken &Stop, TClock::time_point Deadline);
 };

@@ -9,23 +9,10 @@
 #include <QMutex>
 #include <QSet>
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cerrno>
 
 namespace {
-
-enum TQueryKind {
-    qkName,     // a name under a top-level domain
-    qkTopLevel, // a bare label: a question about the top-level domain itself
-    qkAddress,  // an IPv4 or IPv6 address (or block) or an AS number
-};
-
-QString WireName(const QString &Query)
-{
-    return TPXWhoIs::AsciiName(TPXWhoIs::WithoutRootDot(Query));
-}
 
 bool IsDigits(QStringView Text)
 {
@@ -35,32 +22,6 @@ bool IsDigits(QStringView Text)
         if (c < u'0' || c > u'9')
             return false;
     return true;
-}
-
-bool IsAddress(const QString &Name)
-{
-    if (Name.startsWith(QLatin1String("as"), Qt::CaseInsensitive) && IsDigits(QStringView(Name).mid(2)))
-        return true;
-    // An address block is an address with a prefix length: "192.0.2.0/24".
-    const qsizetype slash = Name.indexOf(u'/');
-    if (slash >= 0 && !IsDigits(QStringView(Name).mid(slash + 1)))
-        return false;
-    const QByteArray address = Name.left(slash).toLatin1();
-    unsigned char parsed[16];
-    return ::inet_pton(AF_INET, address.constData(), parsed) == 1
-        || ::inet_pton(AF_INET6, address.constData(), parsed) == 1;
-}
-
-TQueryKind KindOf(const QString &Name)
-{
-    if (IsAddress(Name))
-        return qkAddress;
-    return Name.contains(u'.') ? qkName : qkTopLevel;
-}
-
-QString TopLevelLabel(const QString &Name)
-{
-    return Name.section(u'.', -1).toLower();
 }
 
 bool IsIana(const QString &Host)
@@ -183,29 +144,27 @@ void TWhoIsChain::ForgetTldServers()
 // The table's choice, except that IANA is asked first about a top-level
 // domain itself and about addresses, and that a top-level domain IANA has
 // already named a server for goes straight to that server.
-TWhoIsChain::TServer TWhoIsChain::FirstServer(const QString &Query, const QStringList &ServerList)
+TWhoIsChain::TServer TWhoIsChain::FirstServer(const TQueryText &Query, const QStringList &ServerList)
 {
-    const QString name = WireName(Query);
-    if (name.isEmpty())
+    if (!Query.IsQuery())
         return {};
-    const TQueryKind kind = KindOf(name);
+    const bool isName = Query.Kind() == TQueryText::qkName;
     TServer server{TPXWhoIs::FallbackHost, 0};
-    if (kind == qkName)
+    if (isName)
         server.Host = TPXWhoIs::ChooseServer(Query, ServerList);
-    if (kind == qkName && IsIana(server.Host))
-        RememberedTldServer(TopLevelLabel(name), server.Host, server.Port);
+    if (isName && IsIana(server.Host))
+        RememberedTldServer(Query.Tld(), server.Host, server.Port);
     return server;
 }
 
-QString TWhoIsChain::FirstServerText(const QString &Query, const QStringList &ServerList)
+QString TWhoIsChain::FirstServerText(const TQueryText &Query, const QStringList &ServerList)
 {
     const TServer server = FirstServer(Query, ServerList);
-    const QString name = WireName(Query);
-    const TQueryKind kind = KindOf(name);
+    const bool isName = Query.Kind() == TQueryText::qkName;
     QString text = ServerName(server.Host, server.Port);
-    if (IsIana(server.Host) && kind != qkTopLevel)
+    if (IsIana(server.Host) && Query.Kind() != TQueryText::qkTopLevel)
         text += QStringLiteral(", then the server it names");
-    const bool rdapKnown = kind == qkAddress || (kind == qkName && !TRdapBootstrap::SnapshotBases(TopLevelLabel(name)).isEmpty());
+    const bool rdapKnown = Query.IsAddress() || (isName && !TRdapBootstrap::SnapshotBases(Query.Tld()).isEmpty());
     if (rdapKnown && !server.Host.isEmpty())
         text += QStringLiteral(", then RDAP if port 43 fails");
     return text;
@@ -242,24 +201,22 @@ TWhoIsChain::TServer TWhoIsChain::Referral(const QByteArray &Reply, bool FromIan
 
 TWhoIsJob TWhoIsChain::Job() const
 {
-    return [chain = *this](const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
+    return [chain = *this](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline,
                            const TWhoIsAsking &OnAsking) mutable { return chain.Run(Query, Stop, Deadline, OnAsking); };
 }
 
-QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
+QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline,
                                   const TAskingEvent &OnAsking)
 {
     QList<TWhoIsHop> hops;
     TServer next = FirstServer(Query, FServerList);
     if (next.Host.isEmpty())
         return hops;
-    const QString name = WireName(Query);
-    const TQueryKind kind = KindOf(name);
 
     TPXWhoIs whois;
     whois.SetServerList(FServerList);
     whois.SetAutoSelectServer(false);
-    whois.SetDomain(Query);
+    whois.SetQuery(Query);
 
     QSet<QString> asked;
     bool ianaNamedNone = false;
@@ -285,16 +242,16 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
             ianaNamedNone = fromIana;
             break;
         }
-        if (fromIana && kind != qkAddress)
-            RememberTldServer(TopLevelLabel(name), referred.Host, referred.Port);
+        if (fromIana && Query.IsDomain())
+            RememberTldServer(Query.Tld(), referred.Host, referred.Port);
         // A bare label asks about the top-level domain itself: IANA's record
         // is the answer, and the server it names is shown, not asked.
-        if (kind == qkTopLevel || asked.contains(referred.Host) || hops.size() >= MaxHops)
+        if (Query.Kind() == TQueryText::qkTopLevel || asked.contains(referred.Host) || hops.size() >= MaxHops)
             break;
         next = referred;
     }
-    if (WantsRdap(hops, kind, ianaNamedNone))
-        hops << AskRdap(name, kind, hops.last(), Stop, Deadline, OnAsking);
+    if (WantsRdap(hops, Query, ianaNamedNone))
+        hops << AskRdap(Query, hops.last(), Stop, Deadline, OnAsking);
     return hops;
 }
 
@@ -302,30 +259,30 @@ QList<TWhoIsHop> TWhoIsChain::Run(const QString &Query, TCancelToken &Stop, TClo
 // or when IANA's record names no port-43 server for the domain's TLD. A bare
 // label is answered by IANA's record alone, and a reply that came is never
 // replaced.
-bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, int Kind, bool IanaNamedNone) const
+bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool IanaNamedNone) const
 {
-    if (!FRdapFallback || Hops.isEmpty() || Kind == qkTopLevel)
+    if (!FRdapFallback || Hops.isEmpty() || Query.Kind() == TQueryText::qkTopLevel)
         return false;
-    return Hops.last().End == TWhoIsHop::heFailed || (Kind == qkName && IanaNamedNone);
+    return Hops.last().End == TWhoIsHop::heFailed || (Query.Kind() == TQueryText::qkName && IanaNamedNone);
 }
 
 // The RDAP hops for a name (the registry's record, and the registrar's where
 // the registry links to it), or for an address or AS number at the address
 // registry whose port-43 server failed.
-QList<TWhoIsHop> TWhoIsChain::AskRdap(const QString &Name, int Kind, const TWhoIsHop &LastHop, TCancelToken &Stop,
+QList<TWhoIsHop> TWhoIsChain::AskRdap(const TQueryText &Query, const TWhoIsHop &LastHop, TCancelToken &Stop,
                                       TClock::time_point Deadline, const TAskingEvent &OnAsking) const
 {
-    if (Kind == qkAddress && IsIana(LastHop.Server))
+    if (Query.IsAddress() && IsIana(LastHop.Server))
         return {}; // no address registry was named
     if (OnAsking)
-        OnAsking(TWhoIsHop::Rdap, Kind == qkAddress ? LastHop.Server : QStringLiteral(".") + TopLevelLabel(Name));
+        OnAsking(TWhoIsHop::Rdap, Query.IsAddress() ? LastHop.Server : QStringLiteral(".") + Query.Tld());
     TRdapClient client;
     client.SetMaxBodySize(FMaxReplySize);
     client.SetExtraCaCertificates(FRdapCaPem);
     client.SetAllowLoopbackHttp(FRdapAllowLoopbackHttp);
-    if (Kind == qkAddress)
-        return {TRdapLookup::Address(Name, LastHop.Server.section(u':', 0, 0), client, Stop, Deadline)};
-    return TRdapLookup::Domain(Name, client, Stop, Deadline);
+    if (Query.IsAddress())
+        return {TRdapLookup::Address(Query, LastHop.Server.section(u':', 0, 0), client, Stop, Deadline)};
+    return TRdapLookup::Domain(Query, client, Stop, Deadline);
 }
 
 void TWhoIsChain::SetRdapTestAccess(const QByteArray &CaPem, bool AllowLoopbackHttp)

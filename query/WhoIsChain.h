@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QueryText.h"
 #include "query/WhoIsHop.h"
 #include "query/WhoIsQuery.h"
 
@@ -66,15 +67,24 @@ public:
     // the server that was not asked, ended heStopped or heDeadline.
     // OnAsking, when set, is called on the calling thread before each hop.
     // TClock::time_point::max() as Deadline sets no limit beyond Timeout.
-    QList<TWhoIsHop> Run(const QString &Query, TCancelToken &Stop, TClock::time_point Deadline,
+    QList<TWhoIsHop> Run(const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline,
                          const TAskingEvent &OnAsking = {});
+    QList<TWhoIsHop> Run(const QString &Typed, TCancelToken &Stop, TClock::time_point Deadline,
+                         const TAskingEvent &OnAsking = {})
+    {
+        return Run(TQueryText::Parse(Typed), Stop, Deadline, OnAsking);
+    }
     // Run, with a copy of this chain's settings, as the job of the WhoIs page.
     TWhoIsJob Job() const;
 
     // The text naming the server the next query for Query asks first, e.g.
     // "whois.denic.de" or "whois.iana.org, then the server it names"; empty
     // for an empty Query.
-    static QString FirstServerText(const QString &Query, const QStringList &ServerList);
+    static QString FirstServerText(const TQueryText &Query, const QStringList &ServerList);
+    static QString FirstServerText(const QString &Typed, const QStringList &ServerList)
+    {
+        return FirstServerText(TQueryText::Parse(Typed), ServerList);
+    }
 
     // The remembered IANA answers are shared by all chains; tests start from none.
     static void ForgetTldServers();
@@ -86,10 +96,10 @@ private:
         int Port = 0; // 0: the chain's port
     };
 
-    static TServer FirstServer(const QString &Query, const QStringList &ServerList);
+    static TServer FirstServer(const TQueryText &Query, const QStringList &ServerList);
     static TServer Referral(const QByteArray &Reply, bool FromIana);
-    bool WantsRdap(const QList<TWhoIsHop> &Hops, int Kind, bool IanaNamedNone) const;
-    QList<TWhoIsHop> AskRdap(const QString &Name, int Kind, const TWhoIsHop &LastHop, TCancelToken &Stop,
+    bool WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool IanaNamedNone) const;
+    QList<TWhoIsHop> AskRdap(const TQueryText &Query, const TWhoIsHop &LastHop, TCancelToken &Stop,
                              TClock::time_point Deadline, const TAskingEvent &OnAsking) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
 

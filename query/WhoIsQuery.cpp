@@ -37,7 +37,7 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
     const int port = Settings.Port();
     const int timeout = Settings.Timeout();
     const int maxReplySize = Settings.MaxReplySize();
-    return [=](const QString &Query, TCancelToken &Stop, TClock::time_point Deadline, const TWhoIsAsking &OnAsking) {
+    return [=](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline, const TWhoIsAsking &OnAsking) {
         TWhoIsHop hop;
         hop.Server = server;
         OnAsking(hop.Protocol, hop.Server);
@@ -49,7 +49,7 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
             client.SetTimeout(timeout);
             client.SetMaxReplySize(maxReplySize);
             BindToQuery(client, Stop, Deadline);
-            client.SetDomain(Query);
+            client.SetQuery(Query);
             hop.Reply = client.Execute();
             hop.End = EndOfExchange(client);
         } catch (const Exception &e) {
@@ -72,7 +72,7 @@ TWhoIsQuery::~TWhoIsQuery()
         FThread.join();
 }
 
-void TWhoIsQuery::Start(const TWhoIsJob &Job, const QString &Query, int DeadlineMs)
+void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int DeadlineMs)
 {
     if (Running())
         return;

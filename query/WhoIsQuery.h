@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/QueryText.h"
 #include "query/WhoIsHop.h"
 #include "platform/cancel.h"
 
@@ -21,7 +22,7 @@ using TWhoIsAsking = std::function<void(const QString &Protocol, const QString &
 // A whole query, run on the worker: asks one server after another until the
 // answer is complete, Stop is cancelled or Deadline has passed, and returns
 // every server asked, in order. It must not throw and must not touch widgets.
-using TWhoIsJob = std::function<QList<TWhoIsHop>(const QString &Query, TCancelToken &Stop,
+using TWhoIsJob = std::function<QList<TWhoIsHop>(const TQueryText &Query, TCancelToken &Stop,
                                                  std::chrono::steady_clock::time_point Deadline,
                                                  const TWhoIsAsking &OnAsking)>;
 
@@ -48,7 +49,7 @@ public:
     ~TWhoIsQuery() override;
 
     // DeadlineMs bounds the whole query; 0 for no limit.
-    void Start(const TWhoIsJob &Job, const QString &Query, int DeadlineMs);
+    void Start(const TWhoIsJob &Job, const TQueryText &Query, int DeadlineMs);
     void Stop();
     bool Running() const { return FThread.joinable(); }
 

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 
 #include <QLineEdit>
+#include <QObject>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -38,3 +39,33 @@ inline QString selectedRow(TListBox *listBox)
     const int index = listBox->ItemIndex();
     return index < 0 ? QString() : listBox->Items().at(index);
 }
+
+// Shows a page, finds Row in its list and selects it; the list, or nullptr
+// when the page's list has no such row.
+inline TListBox *selectRowOnPage(TfrmMain &form, int page, const QString &row)
+{
+    showPage(form, page);
+    TListBox *list = listOnShow(form);
+    const int index = list ? int(list->Items().indexOf(row)) : -1;
+    if (index < 0)
+        return nullptr;
+    list->SetItemIndex(index);
+    return list;
+}
+
+// The base of the tests that drive the main window: a form made and shown
+// anew for each test function, and no message-box handler left behind.
+class TFormTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    // Runs after the form is shown, before each test function.
+    virtual void InitForm() {}
+
+    std::unique_ptr<TfrmMain> form;
+
+private slots:
+    void init();
+    void cleanup();
+};

@@ -18,13 +18,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-class tst_keyboard : public QObject
+class tst_keyboard : public TFormTest
 {
     Q_OBJECT
 
+protected:
+    void InitForm() override;
+
 private slots:
-    void init();
-    void cleanup();
     void everyPageAndAboutWithoutMouse();
     void tabOrder_data();
     void tabOrder();
@@ -41,29 +42,21 @@ private:
     // Tab until the widget has the focus; false when a whole round missed it.
     bool tabTo(QWidget *target);
 
-    std::unique_ptr<TfrmMain> form;
 };
-
-void tst_keyboard::init()
-{
-    form = shownForm();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->edCode->setFocus();
-    QTRY_VERIFY(form->edCode->hasFocus());
-}
-
-void tst_keyboard::cleanup()
-{
-    form.reset();
-    SetMessageBoxHandler(nullptr);
-}
 
 bool tst_keyboard::tabTo(QWidget *target)
 {
     for (int i = 0; i < 30 && !target->hasFocus(); ++i)
         key(Qt::Key_Tab);
     return target->hasFocus();
+}
+
+void tst_keyboard::InitForm()
+{
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->edCode->setFocus();
+    QTRY_VERIFY(form->edCode->hasFocus());
 }
 
 void tst_keyboard::everyPageAndAboutWithoutMouse()
@@ -206,14 +199,11 @@ void tst_keyboard::copiesCodeAndName()
     QFETCH(int, page);
     QFETCH(QString, row);
     QFETCH(QString, copied);
-    showPage(*form, page);
-    TListBox *list = listOnShow(*form);
-    const int index = int(list->Items().indexOf(row));
-    QVERIFY(index >= 0);
+    TListBox *list = selectRowOnPage(*form, page, row);
+    QVERIFY(list);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
-    list->SetItemIndex(index);
     key(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }

@@ -59,13 +59,11 @@ public slots:
 
 } // namespace
 
-class tst_mainform : public QObject
+class tst_mainform : public TFormTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startsWithTitleAndDomainPage();
     void storedLayoutAtStoredSize_data();
     void storedLayoutAtStoredSize();
@@ -83,19 +81,7 @@ private slots:
     void rowWithPictureDrawsItThenText();
 
 private:
-    std::unique_ptr<TfrmMain> form;
 };
-
-void tst_mainform::init()
-{
-    form = shownForm();
-}
-
-void tst_mainform::cleanup()
-{
-    SetMessageBoxHandler(nullptr);
-    form.reset();
-}
 
 void tst_mainform::startsWithTitleAndDomainPage()
 {

@@ -37,13 +37,11 @@ void revealIcon(TPXOutlookbar *bar, int button, int icon)
 
 } // namespace
 
-class tst_navigation : public QObject
+class tst_navigation : public TFormTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startsOnDomainList();
     void iconShowsItsPage_data();
     void iconShowsItsPage();
@@ -55,18 +53,7 @@ private slots:
     void pageBuiltOnFirstShowIsComplete();
 
 private:
-    std::unique_ptr<TfrmMain> form;
 };
-
-void tst_navigation::init()
-{
-    form = shownForm();
-}
-
-void tst_navigation::cleanup()
-{
-    form.reset();
-}
 
 void tst_navigation::startsOnDomainList()
 {

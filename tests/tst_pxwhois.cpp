@@ -226,7 +226,7 @@ void tst_pxwhois::requestBytes_data()
     QTest::addColumn<QByteArray>("request");
 
     QTest::newRow("as typed, case kept") << "Example.COM" << QByteArray("Example.COM\r\n");
-    QTest::newRow("blanks kept") << "  exa mple.com " << QByteArray("  exa mple.com \r\n");
+    QTest::newRow("blanks inside kept, around dropped") << "  exa mple.com " << QByteArray("exa mple.com\r\n");
     QTest::newRow("one trailing dot dropped") << "example.com." << QByteArray("example.com\r\n");
     QTest::newRow("only one trailing dot dropped") << "example.com.." << QByteArray("example.com.\r\n");
     QTest::newRow("non-ascii label in ascii form")

@@ -1,6 +1,7 @@
 // The RDAP client against loopback HTTP(S) servers with canned answers, the
 // bootstrap lookups and the question URLs.
 
+#include "components/QueryText.h"
 #include "query/RdapBootstrap.h"
 #include "query/RdapClient.h"
 #include "query/RdapLookup.h"
@@ -479,7 +480,7 @@ void TestRdapClient::lookupDomain()
     TRdapClient Client;
     Client.SetExtraCaCertificates(TRdapServer::TestCa());
     TCancelToken Stop;
-    const QList<TWhoIsHop> Hops = TRdapLookup::Domain(name, Client, Stop, TClock::now() + std::chrono::seconds(20));
+    const QList<TWhoIsHop> Hops = TRdapLookup::Domain(TQueryText::Parse(name), Client, Stop, TClock::now() + std::chrono::seconds(20));
     QStringList Servers;
     QList<int> Ends;
     for (const TWhoIsHop &Hop : Hops) {
@@ -519,7 +520,7 @@ void TestRdapClient::lookupAddress()
     TRdapClient Client;
     Client.SetExtraCaCertificates(TRdapServer::TestCa());
     TCancelToken Stop;
-    const TWhoIsHop Hop = TRdapLookup::Address(query, whoisHost, Client, Stop, NoDeadline);
+    const TWhoIsHop Hop = TRdapLookup::Address(TQueryText::Parse(query), whoisHost, Client, Stop, NoDeadline);
     TRdapBootstrap::SetAddressBase(QStringLiteral("whois.arin.net"), {});
     QCOMPARE(TRdapBootstrap::AddressBase(QStringLiteral("whois.arin.net")), QStringLiteral("https://rdap.arin.net/registry/"));
     if (path.isEmpty()) {

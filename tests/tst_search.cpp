@@ -2,13 +2,11 @@
 // begins with the typed text, in the list of the page on show.
 #include "formfixture.h"
 
-class tst_search : public QObject
+class tst_search : public TFormTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void typingSelectsFirstMatch_data();
     void typingSelectsFirstMatch();
     void emptyTextSelectsFirstRow_data();
@@ -19,18 +17,7 @@ private slots:
     void selectedRowIsScrolledIntoView();
 
 private:
-    std::unique_ptr<TfrmMain> form;
 };
-
-void tst_search::init()
-{
-    form = shownForm();
-}
-
-void tst_search::cleanup()
-{
-    form.reset();
-}
 
 void tst_search::typingSelectsFirstMatch_data()
 {

@@ -7,6 +7,7 @@
 
 #include "app/SubdivisionPages.h"
 #include "app/TldPage.h"
+#include "app/WhoIsPage.h"
 #include "app/TodayLine.h"
 #include "data/tldsnapshot.h"
 #include "data/today.h"
@@ -23,11 +24,11 @@ namespace {
 // A query that asks no server: its reply names what it was asked.
 TWhoIsJob echoJob()
 {
-    return [](const QString &query, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
+    return [](const TQueryText &query, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("WHOIS");
         hop.Server = QStringLiteral("whois.test");
-        hop.Reply = "asked: " + query.toUtf8() + '\n';
+        hop.Reply = "asked: " + query.Typed().toUtf8() + '\n';
         return QList<TWhoIsHop>{hop};
     };
 }
@@ -78,7 +79,7 @@ void tst_todaywindow::init()
 {
     useTodayFixture();
     form = shownForm();
-    form->WhoIsJob = echoJob();
+    form->WhoIsPage->WhoIsJob = echoJob();
 }
 
 void tst_todaywindow::cleanup()

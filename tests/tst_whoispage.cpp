@@ -31,17 +31,20 @@ int ThreadCount()
 
 } // namespace
 
-class tst_whoispage : public QObject
+class tst_whoispage : public TFormTest
 {
     Q_OBJECT
 
+protected:
+    void InitForm() override;
+
 private slots:
-    void init();
-    void cleanup();
     void buttonFollowsHostText_data();
     void buttonFollowsHostText();
     void enterInHostEditQueries();
     void sendsHostTextAsTyped();
+    void textThatIsNoQueryIsRefusedBeforeAnyNetwork_data();
+    void textThatIsNoQueryIsRefusedBeforeAnyNetwork();
     void showsReplyLineByLine_data();
     void showsReplyLineByLine();
     void longReplyShownFromFirstLine();
@@ -52,6 +55,7 @@ private slots:
     void serverLineFollowsHostText();
     void domainRowAsksAboutItsCode_data();
     void domainRowAsksAboutItsCode();
+    void domainRowWhileAQueryRunsStopsItAndAsks();
     void chainShowsEveryServerUnderItsHeader();
     void serverBehaviours_data();
     void serverBehaviours();
@@ -68,27 +72,19 @@ private:
     void query(const QString &host = QStringLiteral("example.org"));
     QStringList memoLines() const;
 
-    std::unique_ptr<TfrmMain> form;
     QStringList messages;
 };
 
-void tst_whoispage::init()
+// The page's query runs through the hop chain, every host sent to its
+// loopback server.
+void tst_whoispage::InitForm()
 {
     messages.clear();
     TWhoIsChain::ForgetTldServers();
     SetMessageBoxHandler([this](TMessageKind, const QString &, const QString &text) { messages << text; });
-    form = shownForm();
     showPage(*form, 1);
 }
 
-void tst_whoispage::cleanup()
-{
-    form.reset();
-    SetMessageBoxHandler(nullptr);
-}
-
-// The page's query runs through the hop chain, every host sent to its
-// loopback server.
 void tst_whoispage::askThrough(const TServers &servers)
 {
     TWhoIsChain chain;
@@ -96,7 +92,7 @@ void tst_whoispage::askThrough(const TServers &servers)
     chain.SetTimeout(5000);
     chain.SetAddressMap(servers.Map());
     chain.SetRdapFallback(false);
-    form->WhoIsJob = chain.Job();
+    form->WhoIsPage->WhoIsJob = chain.Job();
 }
 
 void tst_whoispage::pointAt(int port)
@@ -167,10 +163,34 @@ void tst_whoispage::sendsHostTextAsTyped()
     QTest::keyClicks(form->edHost, " Example.COM ");
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QTRY_COMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", "ok"}));
-    QCOMPARE(server.Received(0), QByteArray(" Example.COM \r\n"));
+    QCOMPARE(server.Received(0), QByteArray("Example.COM\r\n"));
     QCOMPARE(form->PXWhoIs->Domain(), QStringLiteral(" Example.COM "));
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
+}
+
+void tst_whoispage::textThatIsNoQueryIsRefusedBeforeAnyNetwork_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("web address") << "http://example.com" << "http://example.com is a web address; ask about example.com";
+    QTest::newRow("e-mail address") << "info@example.org" << "info@example.org is an e-mail address; ask about example.org";
+}
+
+void tst_whoispage::textThatIsNoQueryIsRefusedBeforeAnyNetwork()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    TServers servers;
+    AddTheInternet(servers);
+    askThrough(servers);
+    form->edHost->setText(typed);
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QCOMPARE(memoLines(), QStringList{line});
+    QVERIFY(!form->WhoIsQuery()->Running());
+    QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
+    QCOMPARE(servers[QStringLiteral("whois.iana.org")].Connections(), 0);
+    QVERIFY(messages.isEmpty());
 }
 
 void tst_whoispage::showsReplyLineByLine_data()
@@ -343,11 +363,9 @@ void tst_whoispage::domainRowAsksAboutItsCode()
     TServers servers;
     servers.Add(QStringLiteral("whois.iana.org"), "domain:       " + code.toUpper().toLatin1() + "\n");
     askThrough(servers);
-    showPage(*form, 0);
-    TListBox *list = form->lbDomain;
-    const int index = int(list->Items().indexOf(row));
-    QVERIFY(index >= 0);
-    list->SetItemIndex(index);
+    TListBox *list = selectRowOnPage(*form, 0, row);
+    QVERIFY(list);
+    const int index = list->ItemIndex();
     if (byEnter) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
@@ -368,6 +386,31 @@ void tst_whoispage::domainRowAsksAboutItsCode()
     TLoopbackServer &server = servers[QStringLiteral("whois.iana.org")];
     QCOMPARE(server.Connections(), 1);
     QCOMPARE(server.Received(0), code.toLatin1() + "\r\n");
+    QVERIFY(messages.isEmpty());
+}
+
+// Asking about a row while a query still runs stops that query and asks
+// about the row, instead of only stopping.
+void tst_whoispage::domainRowWhileAQueryRunsStopsItAndAsks()
+{
+    TServers servers;
+    servers.Add(QStringLiteral("whois.iana.org"), "domain:       DE\n");
+    servers.Add(QStringLiteral("whois.silent.example"), TServerScript{TServerStep::Read(), TServerStep::Silence()});
+    form->PXWhoIs->SetServerList({QStringLiteral("*=whois.iana.org"), QStringLiteral("silent=whois.silent.example")});
+    askThrough(servers);
+    form->edHost->setText(QStringLiteral("example.silent"));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_COMPARE(servers[QStringLiteral("whois.silent.example")].Connections(), 1);
+    QVERIFY(form->WhoIsQuery()->Running());
+
+    TListBox *list = selectRowOnPage(*form, 0, QStringLiteral("  6DE   Germany"));
+    QVERIFY(list);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QTRY_COMPARE(memoLines(), (QStringList{"[WHOIS whois.iana.org]", "domain:       DE"}));
+    QCOMPARE(form->edHost->text(), QStringLiteral("de"));
+    QVERIFY(!form->WhoIsQuery()->Running());
     QVERIFY(messages.isEmpty());
 }
 
@@ -496,7 +539,7 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QVERIFY(copy && !copy->isEnabled());
 
     const QByteArray json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
-    form->WhoIsJob = [json](const QString &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
+    form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("RDAP");
         hop.Server = QStringLiteral("https://rdap.example/domain/example.com");

@@ -10,31 +10,18 @@
 #include <QMouseEvent>
 #include <QSplitter>
 
-class tst_windowlook : public QObject
+class tst_windowlook : public TFormTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void splitterFollowsPointer_data();
     void splitterFollowsPointer();
     void searchBoxHasEtchedFrame();
     void currentRowShowsOnlyFocusFrame();
 
 private:
-    std::unique_ptr<TfrmMain> form;
 };
-
-void tst_windowlook::init()
-{
-    form = shownForm();
-}
-
-void tst_windowlook::cleanup()
-{
-    form.reset();
-}
 
 void tst_windowlook::splitterFollowsPointer_data()
 {

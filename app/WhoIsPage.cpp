@@ -1,0 +1,265 @@
+#include "app/WhoIsPage.h"
+
+#include "components/PXWhoIs.h"
+#include "components/QueryText.h"
+#include "query/WhoIsChain.h"
+#include "query/WhoIsReply.h"
+#include "platform/builtcontrols.h"
+#include "platform/fonts.h"
+#include "platform/guarded.h"
+#include "platform/messagebox.h"
+#include "platform/palette.h"
+#include "platform/syscolors.h"
+#include "platform/textview.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TWhoIsPage::TWhoIsPage(TPXWhoIs *Component, QLabel *HostLabel, QLineEdit *Host, QPushButton *Button,
+                       QWidget *parent)
+    : QWidget(parent), FComponent(Component), FHostLabel(HostLabel), FHost(Host), FButton(Button)
+{
+    setObjectName(QStringLiteral("tsWhoIs"));
+    setWindowTitle(QStringLiteral("Who Is"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    connect(FHost, &QLineEdit::textChanged, this, [this] { Guarded([this] { edHostChange(FHost); }); });
+    connect(FHost, &QLineEdit::returnPressed, this, [this] { Guarded([this] { edHostReturnPressed(FHost); }); });
+    connect(FButton, &QPushButton::clicked, this, [this] { Guarded([this] { btnWhoIsClick(FButton); }); });
+}
+
+TWhoIsPage::~TWhoIsPage() = default;
+
+void TWhoIsPage::Build()
+{
+    auto *memo = new TTextView(this);
+    memo->setObjectName(QStringLiteral("memoWhoIs"));
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFont(StoredFont(QStringLiteral("Courier"), -13));
+    SetPaletteColour(memo, QPalette::Base, SysColor::InfoBk());
+    SetPaletteColour(memo, QPalette::Text, SysColor::InfoText());
+    // Reached with Tab after the bar, like the lists of the other pages.
+    memo->setFocusPolicy(Qt::StrongFocus);
+    memo->OnContextMenu = [this](QMenu *menu) { AddCopyRdapJson(menu); };
+    if (FTabPredecessor)
+        setTabOrder(FTabPredecessor, memo);
+    memo->setAccessibleName(QStringLiteral("WHOIS reply"));
+    // The server the next query asks first, above the memo so that it
+    // covers none of the reply.
+    auto *server = new QLabel(this);
+    server->setObjectName(QStringLiteral("lblWhoIsServer"));
+    server->setFixedHeight(18);
+    server->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    server->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The running query's server and time, under the memo.
+    auto *status = new QLabel(this);
+    status->setObjectName(QStringLiteral("lblWhoIsStatus"));
+    status->setFixedHeight(20);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setTextFormat(Qt::PlainText);
+    auto *pageLayout = static_cast<QBoxLayout *>(layout());
+    pageLayout->addWidget(server);
+    pageLayout->addWidget(memo, 1);
+    pageLayout->addWidget(status);
+    FServer = server;
+    FMemo = memo;
+    FStatus = status;
+    FQuery = new TWhoIsQuery(this);
+    FStatusTimer = new QTimer(this);
+    FStatusTimer->setInterval(1000);
+
+    connect(FQuery, &TWhoIsQuery::Asking, this,
+            [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
+    connect(FQuery, &TWhoIsQuery::Finished, this,
+            [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
+    connect(FStatusTimer, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(FStatusTimer); });
+    // Escape stops a running query wherever the focus is in the window.
+    auto *stopQuery = new QShortcut(QKeySequence(Qt::Key_Escape), window());
+    connect(stopQuery, &QShortcut::activated, FQuery, &TWhoIsQuery::Stop);
+
+    ShowBuiltControls(this);
+}
+
+QLabel *TWhoIsPage::lblWhoIsServer()
+{
+    WhoIsQuery();
+    return FServer;
+}
+
+TTextView *TWhoIsPage::memoWhoIs()
+{
+    WhoIsQuery();
+    return FMemo;
+}
+
+QLabel *TWhoIsPage::lblWhoIsStatus()
+{
+    WhoIsQuery();
+    return FStatus;
+}
+
+TWhoIsQuery *TWhoIsPage::WhoIsQuery()
+{
+    if (!FQuery)
+        Build();
+    return FQuery;
+}
+
+void TWhoIsPage::LayOutHostRow()
+{
+    const int width = window()->width();
+    FButton->move(width - FButton->width() - 20, FButton->y());
+    FHost->resize(qMax(0, FButton->x() - FHost->x() - 1), FHost->height());
+}
+
+void TWhoIsPage::Ask(const QString &Text)
+{
+    FHost->setText(Text);
+    if (WhoIsQuery()->Running()) {
+        FAskWhenStopped = true;
+        WhoIsQuery()->Stop();
+        return;
+    }
+    Start();
+}
+
+// Starts a query on the worker, or stops the one that runs. The window goes
+// on working meanwhile; the reply comes back in WhoIsQueryFinished.
+void TWhoIsPage::btnWhoIsClick(QObject *)
+{
+    if (WhoIsQuery()->Running()) {
+        WhoIsQuery()->Stop();
+        return;
+    }
+    Start();
+}
+
+// A text that is no query is answered at once, in the memo, and reaches no
+// server.
+void TWhoIsPage::Start()
+{
+    memoWhoIs()->Clear();
+    FLastRdapJson.clear();
+    const TQueryText query = TQueryText::Parse(FHost->text());
+    if (query.Kind() == TQueryText::qkNotAQuery) {
+        memoWhoIs()->SetText(query.Refusal().toUtf8());
+        return;
+    }
+    FComponent->SetDomain(FHost->text());
+    WhoIsQuery()->Start(WhoIsJob ? WhoIsJob : DefaultJob(), query, FComponent->Deadline());
+    ShowRunning(true);
+}
+
+void TWhoIsPage::edHostChange(QObject *)
+{
+    FButton->setEnabled(WhoIsQuery()->Running() || !FHost->text().isEmpty());
+    ShowServer();
+}
+
+void TWhoIsPage::edHostReturnPressed(QObject *)
+{
+    if (FButton->isEnabled() && !WhoIsQuery()->Running())
+        btnWhoIsClick(FHost);
+}
+
+void TWhoIsPage::ShowServer()
+{
+    QString server;
+    if (FComponent->AutoSelectServer())
+        server = TWhoIsChain::FirstServerText(TQueryText::Parse(FHost->text()), FComponent->ServerList());
+    else if (!FHost->text().isEmpty())
+        server = FComponent->Host().isEmpty() ? FComponent->Address() : FComponent->Host();
+    lblWhoIsServer()->setText(server.isEmpty() ? QString() : QStringLiteral(" Server: ") + server);
+}
+
+// The component's settings decide the query: with AutoSelectServer the chain
+// starts at the server it chooses and follows the referrals; without it the
+// query is one exchange with the server the component names.
+TWhoIsJob TWhoIsPage::DefaultJob() const
+{
+    if (!FComponent->AutoSelectServer())
+        return OneExchangeJob(*FComponent);
+    TWhoIsChain chain;
+    chain.CopySettings(*FComponent);
+    return chain.Job();
+}
+
+void TWhoIsPage::WhoIsQueryAsking(const QString &Protocol, const QString &Server)
+{
+    FAskedServer = WhoIsReply::ServerName(Protocol, Server);
+    FAskedSince = std::chrono::steady_clock::now();
+    tmWhoIsStatusTimer(FStatusTimer);
+}
+
+void TWhoIsPage::tmWhoIsStatusTimer(QObject *)
+{
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
+    lblWhoIsStatus()->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
+}
+
+// A query whose only server failed shows the error in a box and leaves the
+// memo empty; anything else goes into the memo, from its first line. A query
+// stopped to ask about something else gives way to that.
+void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
+{
+    // Through edHostChange this also renews the server line: what IANA named
+    // is remembered now, so the line may name a shorter way.
+    ShowRunning(false);
+    if (FAskWhenStopped) {
+        FAskWhenStopped = false;
+        Start();
+        return;
+    }
+    if (WhoIsReply::IsLoneFailure(Hops))
+        ShowMessageBox(Hops.first().Error, TMessageKind::Error);
+    else
+        memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
+    for (const TWhoIsHop &hop : Hops)
+        if (hop.Protocol == TWhoIsHop::Rdap && !hop.Json.isEmpty())
+            FLastRdapJson = hop.Json;
+}
+
+// While a query runs the button is Stop, the page shows the busy cursor and
+// the status line counts the seconds.
+void TWhoIsPage::ShowRunning(bool Running)
+{
+    FButton->setText(Running ? QStringLiteral("Stop") : QStringLiteral("..."));
+    FButton->resize(Running ? FButton->fontMetrics().horizontalAdvance(FButton->text()) + 10 : 21,
+                    FButton->height());
+    LayOutHostRow();
+    edHostChange(FHost);
+    if (Running) {
+        setCursor(Qt::BusyCursor);
+        memoWhoIs()->viewport()->setCursor(Qt::BusyCursor);
+        FAskedServer.clear();
+        FAskedSince = std::chrono::steady_clock::now();
+        FStatusTimer->start();
+    } else {
+        unsetCursor();
+        memoWhoIs()->viewport()->setCursor(Qt::IBeamCursor);
+        FStatusTimer->stop();
+        lblWhoIsStatus()->clear();
+    }
+}
+
+// The last RDAP answer as the server sent it, for whoever wants more than the
+// text the memo makes of it.
+void TWhoIsPage::AddCopyRdapJson(QMenu *Menu)
+{
+    Menu->addSeparator();
+    QAction *copy = Menu->addAction(QStringLiteral("Copy RDAP JSON"), this, [this] {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(FLastRdapJson));
+    });
+    copy->setEnabled(!FLastRdapJson.isEmpty());
+}

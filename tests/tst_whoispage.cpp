@@ -539,7 +539,7 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QVERIFY(copy && !copy->isEnabled());
 
     const QByteArray json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
-    form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
+    form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &, const TWhoIsHopDone &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("RDAP");
         hop.Server = QStringLiteral("https://rdap.example/domain/example.com");

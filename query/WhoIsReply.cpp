@@ -27,7 +27,7 @@ bool IsUtf8(const QByteArray &reply, bool complete)
     if (complete)
         flags |= QStringDecoder::Flag::Stateless;
     QStringDecoder decoder(QStringDecoder::Utf8, flags);
-    (void)decoder.decode(reply);
+    const QString text = decoder.decode(reply); // decodes only when it becomes a string
     return !decoder.hasError();
 }
 

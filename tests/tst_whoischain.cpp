@@ -55,6 +55,13 @@ private slots:
     void chainsRunOnWorkerThreadsSideBySide();
     void rdapWherePort43Fails_data();
     void rdapWherePort43Fails();
+    void deadBuiltInServerAsksIanaLive_data();
+    void deadBuiltInServerAsksIanaLive();
+    void ianaKnowsNoSuchTld();
+    void rdapHopWithoutServiceNamesWhatItLookedFor();
+    void rdapReplyCap_data();
+    void rdapReplyCap();
+    void replyReadInTheServersCharacterSet();
 
 private:
     TWhoIsChain chainFor(const TServers &servers, int timeout = 5000) const;
@@ -433,6 +440,175 @@ void tst_whoischain::rdapWherePort43Fails()
     if (rdapStatus == 404)
         QVERIFY2(last.Error.contains(QStringLiteral("no record for example.test")), qPrintable(last.Error));
     TRdapBootstrap::ForgetLive();
+}
+
+void tst_whoischain::deadBuiltInServerAsksIanaLive_data()
+{
+    QTest::addColumn<bool>("refused");     // else silent
+    QTest::addColumn<QByteArray>("refer"); // what IANA names for .io now
+    QTest::addColumn<QStringList>("hops");
+    QTest::addColumn<QString>("note");     // the line under IANA's reply
+
+    QTest::newRow("refused, IANA names a new server")
+        << true << QByteArray("whois.new-registry.io") << QStringList{"whois.nic.io", "whois.iana.org", "whois.new-registry.io"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names whois.new-registry.io]";
+    QTest::newRow("silent, IANA names a new server")
+        << false << QByteArray("whois.new-registry.io") << QStringList{"whois.nic.io", "whois.iana.org", "whois.new-registry.io"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names whois.new-registry.io]";
+    QTest::newRow("refused, IANA names none")
+        << true << QByteArray() << QStringList{"whois.nic.io", "whois.iana.org"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names no port-43 server]";
+    QTest::newRow("refused, IANA names the same server")
+        << true << QByteArray("whois.nic.io") << QStringList{"whois.nic.io", "whois.iana.org"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names whois.nic.io]";
+}
+
+// The built-in copy of IANA's records names whois.nic.io for .io; where that
+// server fails, IANA is asked live, and what it names is remembered.
+void tst_whoischain::deadBuiltInServerAsksIanaLive()
+{
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, refer);
+    QFETCH(QStringList, hops);
+    QFETCH(QString, note);
+
+    TServers servers;
+    if (refused)
+        servers.Refuse("whois.nic.io");
+    else
+        servers.Add("whois.nic.io", {TServerStep::Read(), TServerStep::Silence()});
+    servers.Add("whois.iana.org", refer.isEmpty() ? QByteArray("domain:       IO\n")
+                                                  : "refer:        " + refer + "\n\ndomain:       IO\n");
+    servers.Add("whois.new-registry.io", "Domain Name: example.io\n");
+    TWhoIsChain chain = chainFor(servers, 300);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.io"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(result), hops);
+    QCOMPARE(result[0].End, TWhoIsHop::heFailed);
+    QCOMPARE(result[1].Note, note);
+    QVERIFY(WhoIsReply::MemoText(result).split(u'\n').contains(note));
+    if (hops.size() == 3) {
+        QCOMPARE(result[2].End, TWhoIsHop::heDone);
+        QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.io"), TPXWhoIs::BuiltInServerList()),
+                 QStringLiteral("whois.new-registry.io, then RDAP if port 43 fails"));
+    }
+}
+
+// A name under a TLD that is not in the root zone: IANA's "0 objects" says
+// so, and RDAP is not asked (the bootstrap points at a closed port, should
+// it be).
+void tst_whoischain::ianaKnowsNoSuchTld()
+{
+    TRdapBootstrap::SetLiveUrl(QUrl(QStringLiteral("https://127.0.0.1:1/dns.json")));
+    TRdapBootstrap::ForgetLive();
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.nosuchtld"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(result), QStringList{"whois.iana.org"});
+    QCOMPARE(result[0].End, TWhoIsHop::heDone);
+    QCOMPARE(result[0].Note, QStringLiteral("[no such top-level domain: .nosuchtld]"));
+    QVERIFY(!WhoIsReply::NoAnswer(result));
+    TRdapBootstrap::ForgetLive();
+}
+
+// .ck's table server refuses and no RDAP service is known for .ck: the RDAP
+// hop's header and failure line say what was looked for, and the query
+// brought no answer.
+void tst_whoischain::rdapHopWithoutServiceNamesWhatItLookedFor()
+{
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+    TServers servers;
+    servers.Refuse("whois.nic.ck");
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.ck"), stop, TClock::now() + std::chrono::seconds(20));
+
+    QCOMPARE(result.size(), 2);
+    const QStringList memo = WhoIsReply::MemoText(result).split(u'\n');
+    QVERIFY2(memo.contains(QStringLiteral("[RDAP service for .ck]")), qPrintable(memo.join(u'\n')));
+    QVERIFY2(memo.contains(QStringLiteral("[RDAP: no service known for .ck]")), qPrintable(memo.join(u'\n')));
+    QVERIFY(WhoIsReply::NoAnswer(result));
+    const QStringList box = WhoIsReply::FailureText(result).split(u'\n');
+    QCOMPARE(box.size(), 2);
+    QVERIFY(box[0].startsWith(QStringLiteral("[whois.nic.ck failed: ")));
+    QCOMPARE(box[1], QStringLiteral("[RDAP: no service known for .ck]"));
+    TRdapBootstrap::ForgetLive();
+}
+
+void tst_whoischain::rdapReplyCap_data()
+{
+    QTest::addColumn<int>("maxReplySize");
+    QTest::addColumn<QString>("lastLine"); // empty: the answer is whole
+    QTest::newRow("cut at the cap") << (1 << 20) << "[reply cut at 1 MiB]";
+    QTest::newRow("0 sets no limit") << 0 << QString();
+}
+
+// The cap on a reply holds for RDAP as for port 43, and its line names the
+// size that was kept.
+void tst_whoischain::rdapReplyCap()
+{
+    QFETCH(int, maxReplySize);
+    QFETCH(QString, lastLine);
+
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    const QByteArray big = R"({"objectClassName":"domain","ldhName":"EXAMPLE.TEST","remarks":[{"description":[")"
+        + QByteArray(3 << 19, 'x') + R"("]}]})";
+    rdap.Route(QStringLiteral("/domain/example.test"), TRdapRoute::Json(big));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+
+    TServers servers;
+    servers.Add("whois.iana.org", QByteArray("domain:       TEST\n\nwhois:        whois.nic.test\n"));
+    servers.Refuse("whois.nic.test");
+    TPXWhoIs configured;
+    configured.SetMaxReplySize(maxReplySize);
+    TWhoIsChain chain = chainFor(servers);
+    chain.CopySettings(configured);
+    chain.SetAddressMap(servers.Map());
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.test"), stop, TClock::now() + std::chrono::seconds(20));
+
+    const TWhoIsHop &last = result.last();
+    QCOMPARE(last.Protocol, QString(TWhoIsHop::Rdap));
+    if (lastLine.isEmpty()) {
+        QCOMPARE(last.End, TWhoIsHop::heDone);
+        QCOMPARE(last.Json, big);
+    } else {
+        QCOMPARE(last.End, TWhoIsHop::heCut);
+        QCOMPARE(WhoIsReply::MemoText(result).split(u'\n').last(), lastLine);
+    }
+    TRdapBootstrap::ForgetLive();
+}
+
+// whois.registro.br writes Latin-1 and DENIC is asked in a form of its own:
+// the memo shows the letters and the request.
+void tst_whoischain::replyReadInTheServersCharacterSet()
+{
+    TServers servers;
+    servers.Add("whois.registro.br", QByteArray("owner:       Empresa S\xe3o Paulo\n"));
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.com.br"), stop, NoDeadline);
+
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result[0].Charset, QByteArray("ISO-8859-1"));
+    QCOMPARE(WhoIsReply::MemoText(result).split(u'\n'),
+             (QStringList{"[WHOIS whois.registro.br]", QString::fromUtf8("owner:       Empresa São Paulo")}));
 }
 
 QTEST_GUILESS_MAIN(tst_whoischain)

@@ -165,15 +165,22 @@ void TPXWhoIs::SetDomain(const QString &Value)
 {
     if (Value == FDomain)
         return;
+    SetQuery(TQueryText::Parse(Value));
     FDomain = Value;
-    if (!FAutoSelectServer || Value.isEmpty())
+}
+
+void TPXWhoIs::SetQuery(const TQueryText &Query)
+{
+    FDomain = Query.Typed();
+    FQuery = Query;
+    if (!FAutoSelectServer || FQuery.IsEmpty())
         return;
-    SetHost(ChooseServer(TQueryText::Parse(Value), FServerList));
+    SetHost(ChooseServer(FQuery, FServerList));
 }
 
 QByteArray TPXWhoIs::GetRequest()
 {
     if (!FRequest.isEmpty())
         return FRequest.toUtf8() + "\r\n";
-    return TQueryText::Parse(FDomain).Ace().toUtf8() + "\r\n";
+    return FQuery.Ace().toUtf8() + "\r\n";
 }

@@ -239,6 +239,7 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
     }
     for (qsizetype i = FHopsShown; i < Hops.size(); ++i)
         WhoIsQueryHopDone(Hops.at(i));
+    FHopsShown = 0;
     if (WhoIsReply::NoAnswer(Hops))
         ShowMessageBox(WhoIsReply::FailureText(Hops), TMessageKind::Error);
 }

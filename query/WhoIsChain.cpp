@@ -183,6 +183,9 @@ bool TWhoIsChain::IanaKnowsNoSuchTld(const QByteArray &Reply)
 
 QString TWhoIsChain::OutOfDateNote(const QString &Tld, const TServer &Stale, const TServer &Referred)
 {
+    if (Referred.Host.compare(Stale.Host, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("[IANA names %1 for .%2 too, as the built-in record does: that server failed]")
+            .arg(Stale.Host, Tld);
     const QString named = Referred.Host.isEmpty() ? QStringLiteral("IANA names no port-43 server")
                                                   : QStringLiteral("IANA names ") + ServerName(Referred.Host, Referred.Port);
     return QStringLiteral("[the built-in record of .%1 was out of date: it names %2, which failed; %3]")

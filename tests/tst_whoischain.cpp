@@ -460,7 +460,7 @@ void tst_whoischain::deadBuiltInServerAsksIanaLive_data()
         << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names no port-43 server]";
     QTest::newRow("refused, IANA names the same server")
         << true << QByteArray("whois.nic.io") << QStringList{"whois.nic.io", "whois.iana.org"}
-        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names whois.nic.io]";
+        << "[IANA names whois.nic.io for .io too, as the built-in record does: that server failed]";
 }
 
 // The built-in copy of IANA's records names whois.nic.io for .io; where that

@@ -2,6 +2,8 @@
 // icon selected, and the bar's start once it is first shown.
 #include "components/OutLook.h"
 
+#include "components/OutLookAccessible.h"
+
 #include "platform/guarded.h"
 #include "platform/syscolors.h"
 
@@ -183,11 +185,15 @@ void TPXOutlookbar::SetSelectedButton(int Value)
         SwitchTo(Value);
 }
 
+// The keyboard starts again at the new button's first icon.
 void TPXOutlookbar::SwitchTo(int Value)
 {
     FSelectedButton = Value;
     FSelectedIcon = -1;
     FTopIcon = 0;
+    FKeyIcon = 0;
+    NotifySelected(this, -1);
+    AnnounceKeyIconLater();
     Changed();
     if (OnChange)
         OnChange(this);
@@ -201,6 +207,12 @@ void TPXOutlookbar::SetSelectedIcon(int Value)
             return;
     }
     FSelectedIcon = Value;
+    // The keyboard goes where the selection went.
+    if (Value >= 0) {
+        FKeyIcon = Value;
+        NotifySelected(this, Value);
+        AnnounceKeyIconLater();
+    }
     Invalidate();
     if (OnChange)
         OnChange(this);

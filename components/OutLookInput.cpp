@@ -6,6 +6,7 @@
 
 #include "platform/guarded.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -114,6 +115,8 @@ void TPXOutlookbar::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
         break;
     case bhImage:
     case bhText:
+        FKeyIcon = index;
+        AnnounceKeyIconLater();
         if (Buttons(FSelectedButton)->Items(index)->Enabled())
             SetSelectedIcon(index);
         if (OnIconClick)
@@ -300,7 +303,7 @@ void TPXOutlookbar::SwitchButtonByKey(int Step)
         ClickAt(Buttons(target)->FButtonRect);
     FKeyIcon = 0;
     update();
-    NotifyKeyIconFocus(this);
+    AnnounceKeyIconLater();
 }
 
 void TPXOutlookbar::focusInEvent(QFocusEvent *event)
@@ -309,7 +312,7 @@ void TPXOutlookbar::focusInEvent(QFocusEvent *event)
     if (FKeyIcon < 0)
         FKeyIcon = FSelectedIcon >= 0 ? FSelectedIcon : 0;
     update();
-    NotifyKeyIconFocus(this);
+    AnnounceKeyIconLater();
 }
 
 void TPXOutlookbar::focusOutEvent(QFocusEvent *event)
@@ -346,6 +349,23 @@ void TPXOutlookbar::ScrollKeyIconIntoView()
         ++FTopIcon;
         Repaint();
     }
+}
+
+// Qt announces the bar itself once its focus handlers have run, and a screen
+// reader follows the last announcement: the hot icon is announced after that,
+// and after whatever an opened icon's handlers did, such as showing a page.
+void TPXOutlookbar::AnnounceKeyIconLater()
+{
+    if (!QAccessible::isActive() || FKeyIconAnnouncePending)
+        return;
+    FKeyIconAnnouncePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FKeyIconAnnouncePending = false;
+            NotifyKeyIconFocus(this);
+        },
+        Qt::QueuedConnection);
 }
 
 // A key stands for a left click in the middle of what it opens, so that it

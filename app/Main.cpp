@@ -240,7 +240,8 @@ void TfrmMain::CreateOutlookbar()
     PXOutlookbar->SetButtonFontColor(clWhite);
     PXOutlookbar->SetIconFont(barFont);
     PXOutlookbar->SetIconFontColor(clWhite);
-    PXOutlookbar->SetColor(SysColor::BtnShadow());
+    // The dark strip the page caption stands on: white captions read on it.
+    PXOutlookbar->SetColor(SysColor::AppWorkSpace());
     PXOutlookbar->SetFrameStyle(bvLowered);
     PXOutlookbar->SetImages(ImageList.get());
     PXOutlookbar->SetScrollDelay(5);

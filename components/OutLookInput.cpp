@@ -5,6 +5,7 @@
 #include "components/OutLookAccessible.h"
 
 #include "platform/guarded.h"
+#include "platform/syscolors.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -379,22 +380,26 @@ void TPXOutlookbar::ClickAt(const TRect &R)
     MouseUp(Qt::LeftButton, Qt::NoModifier, X, Y);
 }
 
-// The focus frame: dotted, around the hot icon's picture and caption, or around
-// the open button's header when it has no icons. Drawn over the buffer's copy
-// on the screen only, so the buffer stays the bar's own picture.
+// The focus frame: dotted, around the hot icon's picture and caption in the
+// caption colour, or, when the open button has no icons, inside its header's
+// bevel in the header's text colour. Drawn over the buffer's copy on the
+// screen only, so the buffer stays the bar's own picture.
 void TPXOutlookbar::PaintFocus(QPainter &painter)
 {
     if (!hasFocus() || FSelectedButton < 0 || FSelectedButton >= ButtonCount())
         return;
     TPXBarItems *button = Buttons(FSelectedButton);
-    QRect frame = button->FButtonRect.toQRect();
+    QRect frame = button->FButtonRect.toQRect().adjusted(2, 2, -2, -2);
+    QColor colour = SysColor::BtnText();
     if (FKeyIcon >= 0 && FKeyIcon < button->Count()) {
         const TPXBarItem *icon = button->Items(FKeyIcon);
-        if (!icon->FImageRect.IsEmpty())
+        if (!icon->FImageRect.IsEmpty()) {
             frame = icon->FImageRect.toQRect().united(icon->FTextRect.toQRect()).adjusted(1, -1, -1, 0);
+            colour = FIconFontColor;
+        }
     }
     painter.save();
-    painter.setPen(QPen(FIconFontColor, 0, Qt::DotLine));
+    painter.setPen(QPen(colour, 0, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.restore();

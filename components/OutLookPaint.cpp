@@ -273,6 +273,29 @@ bool TPXOutlookbar::PaintBackground(TCanvas &canvas, const TRect &A)
     return true;
 }
 
+// The arrow bitmap's black triangle in the button text colour on the button
+// face, the pair every theme keeps readable: black alone vanishes on a dark
+// face. Olive is the colour the bitmap masks out.
+namespace {
+QImage ArrowOnFace(const QImage &bitmap)
+{
+    QImage piece = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QRgb olive = clOlive.rgb(), black = clBlack.rgb();
+    const QRgb face = SysColor::BtnFace().rgb(), glyph = SysColor::BtnText().rgb();
+    for (int y = 0; y < piece.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(piece.scanLine(y));
+        for (int x = 0; x < piece.width(); ++x) {
+            const QRgb pixel = line[x] | 0xff000000u;
+            if (pixel == olive)
+                line[x] = face;
+            else if (pixel == black)
+                line[x] = glyph;
+        }
+    }
+    return piece;
+}
+} // namespace
+
 // Loaded once and kept: the arrows are drawn at almost every paint.
 const QImage &TPXOutlookbar::ArrowBitmap(bool Up)
 {
@@ -299,8 +322,7 @@ void TPXOutlookbar::PaintScrollArrow(TCanvas &canvas, const TRect &F, bool Up, b
         canvas.Frame3D(U, SysColor::BtnHighlight(), SysColor::BtnShadow());
 
     const TRect dest(U.Left, U.Top, U.Left + ArrowGlyph, U.Top + ArrowGlyph + 1);
-    canvas.BrushColor = SysColor::BtnFace();
-    canvas.BrushCopy(dest, ArrowBitmap(Up), TRect(0, 0, ArrowGlyph, ArrowGlyph), clOlive);
+    canvas.CopyRect(dest, ArrowOnFace(ArrowBitmap(Up)), TRect(0, 0, ArrowGlyph, ArrowGlyph));
 }
 
 // --- switch animation ---

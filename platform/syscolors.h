@@ -16,6 +16,7 @@ QColor InfoBk();
 // The text colour that goes with InfoBk: the two are a pair in every theme,
 // whereas WindowText belongs to Window and may be light on a dark theme.
 QColor InfoText();
+// Dark enough under every theme for white text on it (4.5:1).
 QColor AppWorkSpace();
 QColor Highlight();
 QColor HighlightText();
@@ -26,8 +27,8 @@ QColor HighlightText();
 double ContrastRatio(const QColor &a, const QColor &b);
 
 // A fixed colour that must stay readable on the theme's background: the colour
-// itself when it has the contrast, otherwise the nearest shade of it, lighter
-// on a dark background and darker on a light one, that has.
+// itself when it has the contrast with a little to spare, otherwise the nearest
+// shade of it, lighter on a dark background and darker on a light one, that has.
 QColor ReadableOn(const QColor &colour, const QColor &background, double minimumRatio);
 
 } // namespace SysColor

@@ -21,6 +21,7 @@
 #include "platform/groupbox.h"
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
+#include "platform/mnemonicguard.h"
 #include "platform/splitter.h"
 #include "platform/syscolors.h"
 #include "platform/textview.h"
@@ -80,6 +81,7 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int x, int y, int w, int h
     setColour(edit, QPalette::Text, SysColor::InfoText());
     if (upperCase)
         edit->setValidator(new TUpperCaseValidator(edit));
+    TMnemonicGuard::Attach(edit);
     return edit;
 }
 

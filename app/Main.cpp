@@ -242,8 +242,7 @@ void TfrmMain::CreateOutlookbar()
     PXOutlookbar->SetButtonFontColor(clWhite);
     PXOutlookbar->SetIconFont(barFont);
     PXOutlookbar->SetIconFontColor(clWhite);
-    // The dark strip the page caption stands on: white captions read on it.
-    PXOutlookbar->SetColor(SysColor::AppWorkSpace());
+    PXOutlookbar->SetColor(SysColor::BehindWhiteText(SysColor::BtnShadow()));
     PXOutlookbar->SetFrameStyle(bvLowered);
     PXOutlookbar->SetImages(ImageList.get());
     PXOutlookbar->SetScrollDelay(5);

@@ -23,15 +23,8 @@ QColor WindowText() { return role(QPalette::WindowText); }
 QColor InfoBk() { return role(QPalette::ToolTipBase); }
 QColor InfoText() { return role(QPalette::ToolTipText); }
 // The strip behind white captions: the dark shade of the theme, a little darker
-// still, and darker again in small steps until white text on it has the
-// contrast of text, so that light themes with a pale shade keep it readable.
-QColor AppWorkSpace()
-{
-    QColor shade = role(QPalette::Dark).darker(125);
-    while (ContrastRatio(Qt::white, shade) < 4.5 && shade.value() > 0)
-        shade = shade.darker(102);
-    return shade;
-}
+// still, so that white text on it stays readable on light themes.
+QColor AppWorkSpace() { return BehindWhiteText(role(QPalette::Dark).darker(125)); }
 QColor Highlight() { return role(QPalette::Highlight); }
 QColor HighlightText() { return role(QPalette::HighlightedText); }
 
@@ -129,6 +122,15 @@ double ContrastRatio(const QColor &a, const QColor &b)
 {
     const double la = relativeLuminance(a), lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Darker in small steps, so that a pale shade loses no more than it must.
+QColor BehindWhiteText(const QColor &colour)
+{
+    QColor shade = colour.toRgb();
+    while (ContrastRatio(Qt::white, shade) < 4.5 && shade.value() > 0)
+        shade = shade.darker(102);
+    return shade;
 }
 
 QColor ReadableOn(const QColor &colour, const QColor &background, double minimumRatio)

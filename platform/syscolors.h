@@ -16,7 +16,6 @@ QColor InfoBk();
 // The text colour that goes with InfoBk: the two are a pair in every theme,
 // whereas WindowText belongs to Window and may be light on a dark theme.
 QColor InfoText();
-// Dark enough under every theme for white text on it (4.5:1).
 QColor AppWorkSpace();
 QColor Highlight();
 QColor HighlightText();
@@ -25,6 +24,11 @@ QColor HighlightText();
 // The contrast ratio of two colours as the accessibility guidelines define it:
 // (L1 + 0.05) / (L2 + 0.05) of their relative luminances, 1 to 21.
 double ContrastRatio(const QColor &a, const QColor &b);
+
+// A background colour for white text: the colour itself when white text on
+// it has the contrast of text (4.5:1), otherwise the nearest darker shade of
+// it that has.
+QColor BehindWhiteText(const QColor &colour);
 
 // A fixed colour that must stay readable on the theme's background: the colour
 // itself when it has the contrast with a little to spare, otherwise the nearest

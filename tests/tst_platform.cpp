@@ -27,6 +27,8 @@ private slots:
     void loopbackAddresses();
     void workSpaceCarriesWhiteText_data();
     void workSpaceCarriesWhiteText();
+    void shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded_data();
+    void shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded();
     void readableShadeKeepsOnlyAColourWithRoomToSpare_data();
     void readableShadeKeepsOnlyAColourWithRoomToSpare();
 };
@@ -231,6 +233,28 @@ void tst_platform::workSpaceCarriesWhiteText()
     QVERIFY2(SysColor::ContrastRatio(Qt::white, shade) >= 4.5, qPrintable(shade.name()));
     if (expected.isValid())
         QCOMPARE(shade.name(), expected.name());
+}
+
+void tst_platform::shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("dark enough") << QColor(0x77, 0x76, 0x74) << QColor(0x77, 0x76, 0x74);
+    QTest::newRow("pale grey") << QColor(0x9f, 0x9f, 0x9f) << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80) << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::black);
+}
+
+void tst_platform::shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, expected);
+    const QColor shade = SysColor::BehindWhiteText(colour);
+    QCOMPARE(shade.name(), expected.name());
+    QVERIFY(SysColor::ContrastRatio(Qt::white, shade) >= 4.5);
+    // One step less dark would not do.
+    if (shade != colour)
+        QVERIFY(SysColor::ContrastRatio(Qt::white, shade.lighter(102)) < 4.5);
 }
 
 void tst_platform::readableShadeKeepsOnlyAColourWithRoomToSpare_data()

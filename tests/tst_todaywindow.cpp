@@ -24,7 +24,8 @@ namespace {
 // A query that asks no server: its reply names what it was asked.
 TWhoIsJob echoJob()
 {
-    return [](const TQueryText &query, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
+    return [](const TQueryText &query, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &,
+              const TWhoIsHopDone &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("WHOIS");
         hop.Server = QStringLiteral("whois.test");

@@ -19,6 +19,7 @@ packages=(
     ca-certificates
     fonts-liberation fonts-dejavu-core
     appstream desktop-file-utils
+    weston qt6-wayland
 )
 
 missing=()

@@ -1,53 +1,19 @@
 #include "app/TldPage.h"
 
-#include "data/domains.h"
 #include "data/flagcatalogue.h"
 #include "data/foldedtext.h"
 #include "data/isocodes.h"
-#include "data/lookuprow.h"
 #include "data/tldsnapshot.h"
 #include "data/today.h"
-#include "data/todaytable.h"
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/listbox.h"
 #include "platform/syscolors.h"
 
-#include <QHash>
-#include <QResource>
 #include <QVBoxLayout>
 
 namespace {
-
-bool haveBitmap(const QString &name)
-{
-    return QResource(QStringLiteral(":/bitmaps/") + name + QStringLiteral(".dib")).isValid();
-}
-
-// The domain list's picture of each code that has one.
-const QHash<QString, QString> &domainListPictures()
-{
-    static const QHash<QString, QString> pictures = [] {
-        QHash<QString, QString> byCode;
-        for (const char *row : DomainRows) {
-            const QString text = QString::fromLatin1(row);
-            if (const char *picture = RowFlagName(text))
-                byCode.insert(LookupRow::Fields(text).first(), QString::fromLatin1(picture));
-        }
-        return byCode;
-    }();
-    return pictures;
-}
-
-QString lettersOnly(const QString &name)
-{
-    QString letters;
-    for (QChar c : FoldedText(name).toUpper())
-        if (c >= u'A' && c <= u'Z')
-            letters.append(c);
-    return letters;
-}
 
 const TTldRecord &recordOf(const QString &aceTld)
 {
@@ -96,22 +62,8 @@ QStringList TTldPage::RowFields(const QString &aceTld)
 QString TTldPage::FlagPicture(const TTldRecord &record)
 {
     const QString code = Today::TldCountryCode(record);
-    if (code.isEmpty())
-        return QString();
-    if (const QString picture = domainListPictures().value(code); !picture.isEmpty())
-        return picture;
-    QStringList candidates{code, QStringLiteral("FLAG_") + code};
-    if (const TIsoEntry *country = TIsoCodes::Instance().Country(code)) {
-        candidates << lettersOnly(country->Name);
-        if (!country->CommonName.isEmpty())
-            candidates << lettersOnly(country->CommonName);
-    } else if (const TCodeNote *note = FindCodeNote(code); note && *note->Name) {
-        candidates << lettersOnly(QString::fromUtf8(note->Name));
-    }
-    for (const QString &candidate : candidates)
-        if (!candidate.isEmpty() && haveBitmap(candidate))
-            return candidate;
-    return QString();
+    const char *picture = code.isEmpty() ? nullptr : FlagForCountryCode(code);
+    return picture ? QString::fromLatin1(picture) : QString();
 }
 
 void TTldPage::Build()

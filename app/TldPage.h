@@ -26,10 +26,8 @@ public:
     static QStringList RowFields(const QString &aceTld);
     // The code as the page shows it: upper case, an IDN in Unicode with its ACE form.
     static QString ShownCode(const TTldRecord &record);
-    // The picture of a country-code TLD's country: the domain list's flag for
-    // the same code, else a picture named by the code or by the country's
-    // English name (letters only, upper case) if the program has one; empty
-    // for none.
+    // The picture of a country-code TLD's country, found by its ISO 3166-1
+    // code; empty for none.
     static QString FlagPicture(const TTldRecord &record);
 
     // Selects the first row whose code (by code) or country (by name) begins

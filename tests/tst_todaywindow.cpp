@@ -215,7 +215,10 @@ void tst_todaywindow::tldPageRows_data()
     QTest::newRow("IDN ccTLD") << "xn--p1ai" << QStringList{QStringLiteral("рф (XN--P1AI)"), "Russian Federation"}
                                << "RUSSIAN";
     QTest::newRow("generic") << "com" << QStringList{"COM", "generic"} << QString();
-    QTest::newRow("reserved code") << "eu" << QStringList{"EU", "European Union"} << QString("?");
+    QTest::newRow("reserved code") << "eu" << QStringList{"EU", "European Union"} << "EUROPEANUNION";
+    QTest::newRow("ccTLD the domain list lacks") << "rs" << QStringList{"RS", "Serbia"} << "SERBIA";
+    QTest::newRow("IDN of a country the list lacks") << "xn--90a3ac" << QStringList{QStringLiteral("срб (XN--90A3AC)"), "Serbia"}
+                                                     << "SERBIA";
 }
 
 void tst_todaywindow::tldPageRows()
@@ -225,10 +228,8 @@ void tst_todaywindow::tldPageRows()
     QFETCH(QString, picture);
     QCOMPARE(TTldPage::RowFields(tld), fields);
     const QString drawn = TTldPage::FlagPicture(*TldSnapshot::Find(tld));
-    if (picture == QLatin1String("?"))
-        QVERIFY(drawn.isEmpty() || !LoadBitmap(drawn).isNull()); // one of the pictures still to come
-    else
-        QCOMPARE(drawn, picture);
+    QCOMPARE(drawn, picture);
+    QCOMPARE(LoadBitmap(drawn).isNull(), picture.isEmpty());
 }
 
 void tst_todaywindow::tldPageDrawsTheFlag()

@@ -1,6 +1,7 @@
 #include "platform/textview.h"
 
-#include <QAccessibleWidget>
+#include "platform/textviewaccessible.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,50 +23,12 @@ constexpr int TabStopWidth = 80; // as the platform's plain text edit sets it
 constexpr qsizetype LongLine = 4096;
 constexpr qsizetype SliceSlack = 64; // columns laid out beyond each side of the view
 
-// What assistive tools see of the view: read-only text whose value is the
-// whole text and whose selection is the view's.
-class TTextViewAccessible : public QAccessibleWidget
-{
-public:
-    explicit TTextViewAccessible(TTextView *view)
-        : QAccessibleWidget(view, QAccessible::EditableText)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return View()->Text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-private:
-    TTextView *View() const { return static_cast<TTextView *>(widget()); }
-};
-
-QAccessibleInterface *TextViewAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TTextView") && object && object->isWidgetType())
-        return new TTextViewAccessible(static_cast<TTextView *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 TTextView::TTextView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(TextViewAccessible), true);
-    Q_UNUSED(accessible);
+    TTextViewAccessible::Install();
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -75,7 +39,9 @@ TTextView::~TTextView() = default;
 
 void TTextView::SetText(const QString &Text)
 {
-    FText = Text;
+    const QString old = std::exchange(FText, Text);
+    const qsizetype oldAnchor = FAnchor;
+    const qsizetype oldCursor = FCursor;
     FStarts.clear();
     if (!FText.isEmpty()) {
         FStarts.append(0);
@@ -93,6 +59,8 @@ void TTextView::SetText(const QString &Text)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    TTextViewAccessible::NotifyTextChange(this, 0, old, FText);
+    TTextViewAccessible::NotifySelectionChange(this, oldAnchor, oldCursor);
 }
 
 qsizetype TTextView::LineEnd(int Index) const
@@ -142,9 +110,10 @@ void TTextView::Copy() const
 
 void TTextView::Select(qsizetype Anchor, qsizetype Cursor)
 {
-    FAnchor = Anchor;
-    FCursor = Cursor;
+    const qsizetype oldAnchor = std::exchange(FAnchor, Anchor);
+    const qsizetype oldCursor = std::exchange(FCursor, Cursor);
     viewport()->update();
+    TTextViewAccessible::NotifySelectionChange(this, oldAnchor, oldCursor);
 }
 
 void TTextView::LayOut(QTextLayout &Layout) const

@@ -53,6 +53,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class TTextViewAccessible;
+
     qsizetype LineStart(int Index) const { return FStarts[Index]; }
     qsizetype LineEnd(int Index) const;
     int LineOf(qsizetype Offset) const;

@@ -19,6 +19,7 @@ packages=(
     ca-certificates
     fonts-liberation fonts-dejavu-core
     appstream desktop-file-utils
+    python3-pyatspi at-spi2-core dbus-daemon dbus-bin xvfb
 )
 
 missing=()

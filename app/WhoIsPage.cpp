@@ -61,12 +61,16 @@ void TWhoIsPage::Build()
     server->setFixedHeight(18);
     server->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     server->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Qt has no live regions; a label tells its new text as a name change,
+    // which a screen reader speaks without cutting in.
+    server->setAccessibleDescription(QStringLiteral("The server the query asks first"));
     // The running query's server and time, under the memo.
     auto *status = new QLabel(this);
     status->setObjectName(QStringLiteral("lblWhoIsStatus"));
     status->setFixedHeight(20);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setTextFormat(Qt::PlainText);
+    status->setAccessibleDescription(QStringLiteral("What the running query is doing"));
     auto *pageLayout = static_cast<QBoxLayout *>(layout());
     pageLayout->addWidget(server);
     pageLayout->addWidget(memo, 1);
@@ -235,6 +239,10 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
 void TWhoIsPage::ShowRunning(bool Running)
 {
     FButton->setText(Running ? QStringLiteral("Stop") : QStringLiteral("..."));
+    // "..." says nothing read aloud: the name says what a press does now.
+    FButton->setAccessibleName(Running ? QStringLiteral("Stop") : QStringLiteral("Query"));
+    FButton->setAccessibleDescription(Running ? QStringLiteral("Stop the running query, keeping what arrived")
+                                              : QStringLiteral("Ask the WHOIS server about the host"));
     FButton->resize(Running ? FButton->fontMetrics().horizontalAdvance(FButton->text()) + 10 : 21,
                     FButton->height());
     LayOutHostRow();

@@ -187,6 +187,17 @@ void TTextView::paintEvent(QPaintEvent *)
         FTextWidth = widest;
         UpdateScrollBars();
     }
+    if (hasFocus())
+        DrawFocusFrame(painter);
+}
+
+// The style's frame looks the same with and without the focus; a dotted line
+// in the text's colour just inside it shows the focus on any palette.
+void TTextView::DrawFocusFrame(QPainter &Painter) const
+{
+    Painter.setPen(QPen(palette().color(QPalette::Text), 0, Qt::DotLine));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 void TTextView::resizeEvent(QResizeEvent *event)

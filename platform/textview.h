@@ -7,6 +7,7 @@
 #include <functional>
 
 class QMenu;
+class QPainter;
 class QTextLayout;
 
 // A read-only view of plain text lines that stays fast for megabytes: the
@@ -70,6 +71,7 @@ private:
     };
     TSlice Slice(int Index) const;
     void LayOut(QTextLayout &Layout) const;
+    void DrawFocusFrame(QPainter &Painter) const;
     void UpdateScrollBars();
     void Select(qsizetype Anchor, qsizetype Cursor);
 

@@ -1,9 +1,11 @@
 // The text view as a screen reader reads it: the text interface (text by
 // offset and boundary, caret, selection, geometry) and the events that tell
-// of changes to the text, the caret and the selection.
+// of changes to the text, the caret and the selection; and its focus, seen.
+#include "platform/syscolors.h"
 #include "platform/textview.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 
@@ -134,6 +136,8 @@ private slots:
     void textChangesAreTold();
     void characterRectsAndPointsAgree();
     void scrollsToWhatIsRead();
+    void focusFrameShowsOnEveryPalette_data();
+    void focusFrameShowsOnEveryPalette();
 
 private:
     QAccessibleTextInterface *textOf(TTextView &view) const;
@@ -456,6 +460,79 @@ void tst_textviewaccessible::scrollsToWhatIsRead()
     QVERIFY(first <= 300 && 300 < first + view->verticalScrollBar()->pageStep());
     iface->setCursorPosition(int(text.indexOf(QStringLiteral("line 12\n"))));
     QVERIFY(view->FirstVisibleLine() <= 12);
+}
+
+void tst_textviewaccessible::focusFrameShowsOnEveryPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                                {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                                {QPalette::Base, QColor(0x2a, 0x2a, 0x2a)}, {QPalette::Text, QColor(0xee, 0xee, 0xee)},
+                                {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                                {QPalette::Light, QColor(0x50, 0x50, 0x50)}, {QPalette::Mid, QColor(0x30, 0x30, 0x30)},
+                                {QPalette::Dark, QColor(0x20, 0x20, 0x20)}})
+        dark.setColor(role, colour);
+    QPalette whiteOnBlack(Qt::white, Qt::black, Qt::white, Qt::white, Qt::white, Qt::white, Qt::white, Qt::black,
+                          Qt::black);
+    QPalette memo = QGuiApplication::palette();
+    memo.setColor(QPalette::Base, SysColor::InfoBk());
+    memo.setColor(QPalette::Text, SysColor::InfoText());
+    QTest::newRow("default") << QGuiApplication::palette();
+    QTest::newRow("dark") << dark;
+    QTest::newRow("white on black") << whiteOnBlack;
+    QTest::newRow("memo colours") << memo;
+}
+
+// Tab onto the view changes pixels all round it, and each changed pixel
+// stands out from what was there at 3:1 or more.
+void tst_textviewaccessible::focusFrameShowsOnEveryPalette()
+{
+    QFETCH(QPalette, palette);
+
+    QWidget window;
+    window.setPalette(palette);
+    auto *other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto *memo = new TTextView(&window);
+    memo->setFocusPolicy(Qt::StrongFocus);
+    memo->setGeometry(10, 10, 300, 150);
+    memo->SetText(Reply);
+    window.resize(320, 170);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // Under an X server without a window manager no window becomes active;
+    // the offscreen run checks the frame.
+    if (!QTest::qWaitForWindowActive(&window))
+        QSKIP("no window can be made active here");
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QImage without = memo->grab().toImage();
+    memo->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(memo->hasFocus());
+    const QImage with = memo->grab().toImage();
+    QCOMPARE(with.size(), without.size());
+
+    int changed = 0;
+    int faint = 0;
+    QRect where;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            ++changed;
+            where |= QRect(x, y, 1, 1);
+            faint += SysColor::ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)) < 3.0;
+        }
+    }
+    QVERIFY2(changed > 0, "focus changes no pixel");
+    QCOMPARE(faint, 0);
+    // All round the text: the changed pixels reach every side of it.
+    const QRect text = memo->viewport()->geometry();
+    QVERIFY2(where.contains(text.adjusted(1, 1, -1, -1)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(where.x()).arg(where.y())
+                                                                    .arg(where.width()).arg(where.height())));
 }
 
 QTEST_MAIN(tst_textviewaccessible)

@@ -565,6 +565,9 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     QTRY_COMPARE(form->lblWhoIsStatus()->text(), QString::fromUtf8("Asking 127.0.0.1… 0 s"));
     QVERIFY(form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("Stop"));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(form->btnWhoIs);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Stop"));
+    QVERIFY(button->text(QAccessible::Description).startsWith(QStringLiteral("Stop the running query")));
     QVERIFY(form->btnWhoIs->isEnabled());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::BusyCursor);
     QVERIFY(form->lblWhoIsStatus()->isVisible());
@@ -578,6 +581,8 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QTRY_VERIFY(!form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Query"));
+    QCOMPARE(button->text(QAccessible::Description), QStringLiteral("Ask the WHOIS server about the host"));
     QCOMPARE(form->lblWhoIsStatus()->text(), QString());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
 }

@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 namespace {
 
 QList<std::pair<QObject *, QAccessible::Event>> heard;
@@ -45,18 +49,16 @@ private:
     }
 
     std::unique_ptr<TfrmMain> form;
-    bool hearsEvents = false;
 };
 
-// Qt passes events on only while an assistive tool listens (a platform with
-// an accessibility bridge and a bus); elsewhere only the names are checked.
+// Qt passes events on only while an assistive tool listens: the platform is
+// told that one does (on a bus of its own one really does).
 void tst_announcements::initTestCase()
 {
     QAccessible::installUpdateHandler(Record);
-    hearsEvents = QGuiApplication::platformName() != QLatin1String("offscreen")
-                  && QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
-    if (qEnvironmentVariableIsSet("QUILLON_EXPECT_ACCESSIBILITY"))
-        QVERIFY2(hearsEvents, "no assistive tool is listening");
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(true);
+    QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
     form = shownForm();
     showPage(*form, 1);
 }
@@ -96,8 +98,7 @@ void tst_announcements::queryIsToldAsItGoes()
     heard.clear();
     form->edHost->setText(QStringLiteral("example.org"));
     QCOMPARE(nameOf(serverLine), QStringLiteral(" Server: 127.0.0.1"));
-    if (hearsEvents)
-        QVERIFY(count(serverLine, QAccessible::NameChanged) >= 1);
+    QVERIFY(count(serverLine, QAccessible::NameChanged) >= 1);
 
     heard.clear();
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
@@ -106,23 +107,19 @@ void tst_announcements::queryIsToldAsItGoes()
     QCOMPARE(nameOf(status), QString::fromUtf8("Asking 127.0.0.1…"));
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString::fromUtf8("Asking 127.0.0.1… 2 s"), 5000);
     QCOMPARE(nameOf(status), QString::fromUtf8("Asking 127.0.0.1…"));
-    if (hearsEvents) {
-        QVERIFY(count(form->btnWhoIs, QAccessible::NameChanged) >= 1);
-        QVERIFY(count(form->btnWhoIs, QAccessible::DescriptionChanged) >= 1);
-        // Told when the server became known, not at each second since.
-        QVERIFY(count(status, QAccessible::NameChanged) >= 1);
-        QVERIFY(count(status, QAccessible::NameChanged) <= 2);
-    }
+    QVERIFY(count(form->btnWhoIs, QAccessible::NameChanged) >= 1);
+    QVERIFY(count(form->btnWhoIs, QAccessible::DescriptionChanged) >= 1);
+    // Told when the server became known, not at each second since.
+    QVERIFY(count(status, QAccessible::NameChanged) >= 1);
+    QVERIFY(count(status, QAccessible::NameChanged) <= 2);
 
     heard.clear();
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QTRY_VERIFY(!form->WhoIsQuery()->Running());
     QCOMPARE(nameOf(form->btnWhoIs), QStringLiteral("Query"));
     QCOMPARE(nameOf(status), QString());
-    if (hearsEvents) {
-        QCOMPARE(count(status, QAccessible::NameChanged), 1);
-        QVERIFY(count(form->btnWhoIs, QAccessible::NameChanged) >= 1);
-    }
+    QCOMPARE(count(status, QAccessible::NameChanged), 1);
+    QVERIFY(count(form->btnWhoIs, QAccessible::NameChanged) >= 1);
 }
 
 QTEST_MAIN(tst_announcements)

@@ -9,6 +9,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 namespace {
 
 enum TSide { Before, At, After };
@@ -134,6 +138,7 @@ private slots:
     void mouseSelectionTellsCaretAndSelection();
     void textChangesAreTold_data();
     void textChangesAreTold();
+    void appendedTextIsToldAndRead();
     void characterRectsAndPointsAgree();
     void scrollsToWhatIsRead();
     void focusFrameShowsOnEveryPalette_data();
@@ -143,19 +148,16 @@ private:
     QAccessibleTextInterface *textOf(TTextView &view) const;
 
     std::unique_ptr<TTextView> view;
-    bool hearsEvents = false;
 };
 
-// Qt passes events on only while an assistive tool listens, which takes a
-// platform with an accessibility bridge and a bus: without one the events
-// go unchecked here (the run on a bus of its own checks them).
+// Qt passes events on only while an assistive tool listens: the platform is
+// told that one does (on a bus of its own one really does).
 void tst_textviewaccessible::initTestCase()
 {
     QAccessible::installUpdateHandler(Record);
-    hearsEvents = QGuiApplication::platformName() != QLatin1String("offscreen")
-                  && QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
-    if (qEnvironmentVariableIsSet("QUILLON_EXPECT_ACCESSIBILITY"))
-        QVERIFY2(hearsEvents, "no assistive tool is listening");
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(true);
+    QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }));
 }
 
 void tst_textviewaccessible::init()
@@ -311,13 +313,11 @@ void tst_textviewaccessible::caretStandsForTheCurrentPlace()
     int end = 0;
     QCOMPARE(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end),
              QStringLiteral("Registrar: Example Inc.\n"));
-    if (hearsEvents) {
-        QCOMPARE(recorded.size(), 1);
-        QCOMPARE(recorded.first().Type, QAccessible::TextCaretMoved);
-        QCOMPARE(recorded.first().Position, 30);
-    }
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.first().Type, QAccessible::TextCaretMoved);
+    QCOMPARE(recorded.first().Position, 30);
     text->setCursorPosition(30);
-    QCOMPARE(recorded.size(), hearsEvents ? 1 : 0);
+    QCOMPARE(recorded.size(), 1);
     text->setCursorPosition(100000);
     QCOMPARE(text->cursorPosition(), int(Reply.size()));
 
@@ -325,10 +325,8 @@ void tst_textviewaccessible::caretStandsForTheCurrentPlace()
     recorded.clear();
     view->SetText(QStringLiteral("new"));
     QCOMPARE(text->cursorPosition(), 0);
-    if (hearsEvents) {
-        QCOMPARE(recorded.last().Type, QAccessible::TextCaretMoved);
-        QCOMPARE(recorded.last().Position, 0);
-    }
+    QCOMPARE(recorded.last().Type, QAccessible::TextCaretMoved);
+    QCOMPARE(recorded.last().Position, 0);
 }
 
 void tst_textviewaccessible::selectionBothWays()
@@ -343,31 +341,26 @@ void tst_textviewaccessible::selectionBothWays()
     text->selection(0, &start, &end);
     QCOMPARE(start, 13);
     QCOMPARE(end, 24);
-    if (hearsEvents) {
-        QCOMPARE(recorded.size(), 2);
-        QCOMPARE(recorded.at(0).Type, QAccessible::TextSelectionChanged);
-        QCOMPARE(recorded.at(0).Position, 13);
-        QCOMPARE(recorded.at(0).End, 24);
-        QCOMPARE(recorded.at(1).Type, QAccessible::TextCaretMoved);
-        QCOMPARE(recorded.at(1).Position, 24);
-    }
+    QCOMPARE(recorded.size(), 2);
+    QCOMPARE(recorded.at(0).Type, QAccessible::TextSelectionChanged);
+    QCOMPARE(recorded.at(0).Position, 13);
+    QCOMPARE(recorded.at(0).End, 24);
+    QCOMPARE(recorded.at(1).Type, QAccessible::TextCaretMoved);
+    QCOMPARE(recorded.at(1).Position, 24);
 
     recorded.clear();
     view->SelectAll();
     text->selection(0, &start, &end);
     QCOMPARE(start, 0);
     QCOMPARE(end, int(Reply.size()));
-    if (hearsEvents)
-        QCOMPARE(recorded.first().Type, QAccessible::TextSelectionChanged);
+    QCOMPARE(recorded.first().Type, QAccessible::TextSelectionChanged);
 
     recorded.clear();
     text->removeSelection(0);
     QCOMPARE(text->selectionCount(), 0);
     QVERIFY(!view->HasSelection());
-    if (hearsEvents) {
-        QCOMPARE(recorded.size(), 1);
-        QCOMPARE(recorded.first().Type, QAccessible::TextSelectionChanged);
-    }
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.first().Type, QAccessible::TextSelectionChanged);
 }
 
 void tst_textviewaccessible::mouseSelectionTellsCaretAndSelection()
@@ -383,8 +376,6 @@ void tst_textviewaccessible::mouseSelectionTellsCaretAndSelection()
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drag);
     QCOMPARE(view->SelectedText(), QStringLiteral("Domain"));
-    if (!hearsEvents)
-        QSKIP("no assistive tool is listening");
     QVERIFY(!recorded.isEmpty());
     QCOMPARE(recorded.last().Type, QAccessible::TextCaretMoved);
     QCOMPARE(recorded.last().Position, 6);
@@ -414,8 +405,6 @@ void tst_textviewaccessible::textChangesAreTold()
     QFETCH(QString, after);
     QFETCH(int, type);
 
-    if (!hearsEvents)
-        QSKIP("no assistive tool is listening");
     view->SetText(before);
     recorded.clear();
     view->SetText(after);
@@ -424,6 +413,31 @@ void tst_textviewaccessible::textChangesAreTold()
     QCOMPARE(recorded.first().Position, 0);
     QCOMPARE(recorded.first().Removed, before);
     QCOMPARE(recorded.first().Inserted, after);
+}
+
+// Hops shown as they arrive are told as insertions at the end, and read
+// with the lines before them; the caret stays where it was.
+void tst_textviewaccessible::appendedTextIsToldAndRead()
+{
+    QAccessibleTextInterface *text = textOf(*view);
+    text->setCursorPosition(3);
+    recorded.clear();
+    const QString hop = QStringLiteral("\n\n# whois.example.net\nRegistrant: Nobody\n");
+    view->Append(hop);
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.first().Type, QAccessible::TextInserted);
+    QCOMPARE(recorded.first().Position, int(Reply.size()));
+    QCOMPARE(recorded.first().Inserted, hop);
+    QCOMPARE(text->cursorPosition(), 3);
+    QCOMPARE(text->characterCount(), int(Reply.size() + hop.size()));
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(int(Reply.size() + 3), QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("# whois.example.net\n"));
+    QCOMPARE(text->textBeforeOffset(start, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+    recorded.clear();
+    view->Append(QString());
+    QVERIFY(recorded.isEmpty());
 }
 
 // A point in the middle of a character's rectangle is that character.

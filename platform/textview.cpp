@@ -1,6 +1,7 @@
 #include "platform/textview.h"
 
-#include <QAccessibleWidget>
+#include "platform/textviewaccessible.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -22,50 +24,12 @@ constexpr int TabStopWidth = 80; // as the platform's plain text edit sets it
 constexpr qsizetype LongLine = 4096;
 constexpr qsizetype SliceSlack = 64; // columns laid out beyond each side of the view
 
-// What assistive tools see of the view: read-only text whose value is the
-// whole text and whose selection is the view's.
-class TTextViewAccessible : public QAccessibleWidget
-{
-public:
-    explicit TTextViewAccessible(TTextView *view)
-        : QAccessibleWidget(view, QAccessible::EditableText)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return View()->Text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-private:
-    TTextView *View() const { return static_cast<TTextView *>(widget()); }
-};
-
-QAccessibleInterface *TextViewAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TTextView") && object && object->isWidgetType())
-        return new TTextViewAccessible(static_cast<TTextView *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 TTextView::TTextView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(TextViewAccessible), true);
-    Q_UNUSED(accessible);
+    TTextViewAccessible::Install();
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -76,7 +40,9 @@ TTextView::~TTextView() = default;
 
 void TTextView::SetText(const QString &Text)
 {
-    FText = Text;
+    const QString old = std::exchange(FText, Text);
+    const qsizetype oldAnchor = FAnchor;
+    const qsizetype oldCursor = FCursor;
     FStarts.clear();
     FTextWidth = 0;
     IndexLines(0);
@@ -85,6 +51,8 @@ void TTextView::SetText(const QString &Text)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    TTextViewAccessible::NotifyTextChange(this, 0, old, FText);
+    TTextViewAccessible::NotifySelectionChange(this, oldAnchor, oldCursor);
 }
 
 void TTextView::Append(const QString &Text)
@@ -100,6 +68,7 @@ void TTextView::Append(const QString &Text)
     verticalScrollBar()->setValue(vertical);
     horizontalScrollBar()->setValue(horizontal);
     viewport()->update();
+    TTextViewAccessible::NotifyTextChange(this, from, QString(), Text);
 }
 
 // Indexes the lines that start at or after From, which is the old end of the
@@ -171,9 +140,10 @@ void TTextView::Copy() const
 
 void TTextView::Select(qsizetype Anchor, qsizetype Cursor)
 {
-    FAnchor = Anchor;
-    FCursor = Cursor;
+    const qsizetype oldAnchor = std::exchange(FAnchor, Anchor);
+    const qsizetype oldCursor = std::exchange(FCursor, Cursor);
     viewport()->update();
+    TTextViewAccessible::NotifySelectionChange(this, oldAnchor, oldCursor);
 }
 
 void TTextView::LayOut(QTextLayout &Layout) const
@@ -247,6 +217,17 @@ void TTextView::paintEvent(QPaintEvent *)
         FTextWidth = widest;
         UpdateScrollBars();
     }
+    if (hasFocus())
+        DrawFocusFrame(painter);
+}
+
+// The style's frame looks the same with and without the focus; a dotted line
+// in the text's colour just inside it shows the focus on any palette.
+void TTextView::DrawFocusFrame(QPainter &Painter) const
+{
+    Painter.setPen(QPen(palette().color(QPalette::Text), 0, Qt::DotLine));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 void TTextView::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QMenu;
+class QPainter;
 class QTextLayout;
 
 // A read-only view of plain text lines that stays fast for megabytes: the
@@ -56,6 +57,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class TTextViewAccessible;
+
     qsizetype LineStart(int Index) const { return FStarts[Index]; }
     qsizetype LineEnd(int Index) const;
     int LineOf(qsizetype Offset) const;
@@ -71,6 +74,7 @@ private:
     };
     TSlice Slice(int Index) const;
     void LayOut(QTextLayout &Layout) const;
+    void DrawFocusFrame(QPainter &Painter) const;
     void UpdateScrollBars();
     void IndexLines(qsizetype From);
     void Select(qsizetype Anchor, qsizetype Cursor);

@@ -210,6 +210,10 @@ void TTextView::paintEvent(QPaintEvent *)
             selection.append(range);
         }
         layout.draw(&painter, QPointF(slice.X, (i - first) * height), selection);
+        if (hasFocus() && FCursor >= slice.Start && FCursor <= slice.Start + slice.Length && LineOf(FCursor) == i) {
+            painter.setPen(palette().color(QPalette::Text));
+            layout.drawCursor(&painter, QPointF(slice.X, (i - first) * height), int(FCursor - slice.Start));
+        }
         if (slice.Whole && layout.lineCount() > 0)
             widest = std::max(widest, int(layout.lineAt(0).naturalTextWidth()));
     }
@@ -297,14 +301,83 @@ void TTextView::keyPressEvent(QKeyEvent *event)
         Copy();
     } else if (event == QKeySequence::SelectAll) {
         SelectAll();
-    } else if (event == QKeySequence::MoveToStartOfDocument) {
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
-    } else if (event == QKeySequence::MoveToEndOfDocument) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else if (const qsizetype target = CaretTarget(event); target >= 0) {
+        MoveCaret(target, event->modifiers() & Qt::ShiftModifier);
     } else {
         QAbstractScrollArea::keyPressEvent(event);
     }
+}
+
+qsizetype TTextView::CaretTarget(const QKeyEvent *Event) const
+{
+    const auto is = [Event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
+        return Event->matches(move) || Event->matches(select);
+    };
+    const int line = LineOf(FCursor);
+    const qsizetype column = FCursor - LineStart(line);
+    const int page = std::max(1, viewport()->height() / LineHeight() - 1);
+    const auto onLine = [this, column](int target) {
+        target = std::clamp(target, 0, LineCount() - 1);
+        return std::min(LineStart(target) + column, LineEnd(target));
+    };
+    if (LineCount() == 0)
+        return -1;
+    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar))
+        return std::min(FCursor + 1, FText.size());
+    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar))
+        return std::max<qsizetype>(FCursor - 1, 0);
+    if (is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine))
+        return onLine(line + 1);
+    if (is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine))
+        return onLine(line - 1);
+    if (is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage))
+        return onLine(line + page);
+    if (is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage))
+        return onLine(line - page);
+    if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine))
+        return LineStart(line);
+    if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine))
+        return LineEnd(line);
+    if (is(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument))
+        return 0;
+    if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument))
+        return FText.size();
+    return -1;
+}
+
+void TTextView::MoveCaret(qsizetype Offset, bool Extend)
+{
+    Select(Extend ? FAnchor : Offset, Offset);
+    ScrollToCaret();
+}
+
+// The least scrolling that shows the caret's line and the caret in it.
+void TTextView::ScrollToCaret()
+{
+    const int line = LineOf(FCursor);
+    const int rows = std::max(1, viewport()->height() / LineHeight());
+    QScrollBar *vertical = verticalScrollBar();
+    if (line < vertical->value())
+        vertical->setValue(line);
+    else if (line >= vertical->value() + rows)
+        vertical->setValue(line - rows + 1);
+    const int margin = fontMetrics().horizontalAdvance(u'M');
+    const int x = CaretX(FCursor);
+    QScrollBar *horizontal = horizontalScrollBar();
+    if (x < 0)
+        horizontal->setValue(horizontal->value() + x - margin);
+    else if (x > viewport()->width() - margin)
+        horizontal->setValue(horizontal->value() + x - viewport()->width() + margin);
+}
+
+// The viewport x of the caret before the character at Offset.
+int TTextView::CaretX(qsizetype Offset) const
+{
+    const TSlice slice = Slice(LineOf(Offset));
+    QTextLayout layout(FText.mid(slice.Start, slice.Length));
+    LayOut(layout);
+    const qsizetype inSlice = std::clamp<qsizetype>(Offset - slice.Start, 0, slice.Length);
+    return slice.X + (layout.lineCount() > 0 ? int(layout.lineAt(0).cursorToX(int(inSlice))) : 0);
 }
 
 QMenu *TTextView::CreateStandardContextMenu()

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QMenu;
 class QPainter;
 class QTextLayout;
@@ -14,7 +15,10 @@ class QTextLayout;
 // text is kept as one string with an index of line starts, and only the lines
 // on screen are laid out and drawn. The user selects with the mouse (shift
 // extends), copies with the keyboard or the context menu, and scrolls both
-// ways; lines are never wrapped.
+// ways; lines are never wrapped. With the focus, a caret shows where the
+// selection ends: the arrow keys, Home, End and the page keys move it (shift
+// extends the selection) and the view follows it, so that a screen reader
+// reads the line or character it reaches.
 class TTextView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -78,6 +82,11 @@ private:
     void UpdateScrollBars();
     void IndexLines(qsizetype From);
     void Select(qsizetype Anchor, qsizetype Cursor);
+    // The offset a caret key moves to from the caret, or -1 for another key.
+    qsizetype CaretTarget(const QKeyEvent *Event) const;
+    void MoveCaret(qsizetype Offset, bool Extend);
+    void ScrollToCaret();
+    int CaretX(qsizetype Offset) const;
 
     QString FText;
     QVector<qsizetype> FStarts;

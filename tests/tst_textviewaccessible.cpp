@@ -136,6 +136,9 @@ private slots:
     void caretStandsForTheCurrentPlace();
     void selectionBothWays();
     void mouseSelectionTellsCaretAndSelection();
+    void caretKeysMoveTheCaretAndTellIt_data();
+    void caretKeysMoveTheCaretAndTellIt();
+    void caretKeysScrollToTheCaret();
     void textChangesAreTold_data();
     void textChangesAreTold();
     void appendedTextIsToldAndRead();
@@ -386,6 +389,68 @@ void tst_textviewaccessible::mouseSelectionTellsCaretAndSelection()
     recorded.clear();
     QCoreApplication::sendEvent(viewport, &drag);
     QVERIFY(recorded.isEmpty());
+}
+
+// Reading line by line with the arrow keys: each key moves the caret (shift
+// extends the selection), and the caret's move is told.
+void tst_textviewaccessible::caretKeysMoveTheCaretAndTellIt_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("down a line") << QList<int>{Qt::Key_Down} << none << 25 << "";
+    QTest::newRow("down to the empty line") << QList<int>{Qt::Key_Down, Qt::Key_Down} << none << 49 << "";
+    QTest::newRow("down keeps the column where it can")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << none << 27 << "";
+    QTest::newRow("up at the top stays") << QList<int>{Qt::Key_Up} << none << 0 << "";
+    QTest::newRow("end of line") << QList<int>{Qt::Key_End} << none << 24 << "";
+    QTest::newRow("home after end") << QList<int>{Qt::Key_End, Qt::Key_Home} << none << 0 << "";
+    QTest::newRow("right, left") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << none << 1 << "";
+    QTest::newRow("shift extends") << QList<int>{Qt::Key_End} << Qt::KeyboardModifiers(Qt::ShiftModifier) << 24
+                                   << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("end of text") << QList<int>{Qt::Key_PageDown, Qt::Key_End} << none << int(Reply.size()) << "";
+}
+
+void tst_textviewaccessible::caretKeysMoveTheCaretAndTellIt()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    view->setFocus();
+    for (int key : keys)
+        QTest::keyClick(view.get(), Qt::Key(key), modifiers);
+    QAccessibleTextInterface *text = textOf(*view);
+    QCOMPARE(text->cursorPosition(), caret);
+    QCOMPARE(view->SelectedText(), selected);
+    if (caret != 0) {
+        QVERIFY(!recorded.isEmpty());
+        QCOMPARE(recorded.last().Type, QAccessible::TextCaretMoved);
+        QCOMPARE(recorded.last().Position, caret);
+    }
+}
+
+void tst_textviewaccessible::caretKeysScrollToTheCaret()
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1 ").arg(i) + QString(300, u'x');
+    view->SetText(lines.join(u'\n'));
+    view->setFocus();
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(view.get(), Qt::Key_Down);
+    QVERIFY(view->FirstVisibleLine() > 0);
+    QVERIFY(view->FirstVisibleLine() <= 50);
+    const int first = view->FirstVisibleLine();
+    QTest::keyClick(view.get(), Qt::Key_End);
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    QCOMPARE(view->FirstVisibleLine(), first);
+    QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view->FirstVisibleLine(), 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
 }
 
 void tst_textviewaccessible::textChangesAreTold_data()

@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: quillon-screenshot OUT.png [PAGE]\n";
+        QTextStream(stderr) << "usage: quillon-screenshot OUT.png [PAGE [TEXT]]\n"
+                               "  TEXT goes into the host edit on the WhoIs page, into \"by Code:\" elsewhere\n";
         return 2;
     }
     PrepareApplication();
@@ -42,8 +43,10 @@ int main(int argc, char *argv[])
         form.pcMode->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
         form.pcModeChange(form.pcMode);
     }
-    if (argc > 3)
-        form.edHost->setText(QString::fromLocal8Bit(argv[3]));
+    if (argc > 3) {
+        QLineEdit *edit = form.pcMode->currentWidget() == form.tsWhoIs ? form.edHost : form.edCode;
+        edit->setText(QString::fromLocal8Bit(argv[3]));
+    }
     QApplication::processEvents();
     const QImage image = form.grab().toImage();
     if (!looksRendered(image)) {

@@ -109,7 +109,7 @@ public:
         QString text = DateText(v.First(), L, T);
         QString tip = v.First() + u' ' + FromText(v.Source);
         if (!v.Other.isEmpty()) {
-            text += QStringLiteral(" (the registrar says %1)").arg(TWhoIsDate::Parse(v.Other.first()).LocalText(L));
+            text += QStringLiteral(" (registrar: %1)").arg(TWhoIsDate::Parse(v.Other.first()).LocalText(L));
             tip += QStringLiteral("; %1 %2").arg(v.Other.first(), FromText(v.OtherSource));
         }
         Add(Label, text, tip);
@@ -130,10 +130,30 @@ public:
         QString text = StatusText(v.Values);
         QString tip = Joined(v.Values) + u' ' + FromText(v.Source);
         if (!v.Other.isEmpty()) {
-            text += QStringLiteral(" (the registrar says %1)").arg(StatusText(v.Other));
+            text += QStringLiteral(" (registrar: %1)").arg(StatusText(v.Other));
             tip += QStringLiteral("; %1 %2").arg(Joined(v.Other), FromText(v.OtherSource));
         }
         Add(QStringLiteral("Status"), text, tip);
+    }
+
+    // The name servers and whether the delegation is signed: one line, as
+    // both describe the delegation and the page has few lines to spare.
+    void Delegation()
+    {
+        const TWhoIsSummary::TValue &servers = S.Field(F::NameServers);
+        const TWhoIsSummary::TValue &dnssec = S.Field(F::Dnssec);
+        QString signedText;
+        if (!dnssec.Values.isEmpty())
+            signedText = dnssec.First() == QLatin1String("yes") ? QStringLiteral("signed") : QStringLiteral("not signed");
+        QString tip = FromText(servers.Source);
+        if (!dnssec.Values.isEmpty() && dnssec.Source != servers.Source)
+            tip += QStringLiteral("; DNSSEC ") + FromText(dnssec.Source);
+        if (!servers.Values.isEmpty())
+            Add(QStringLiteral("Name servers"),
+                Joined(servers.Values) + (signedText.isEmpty() ? QString() : QStringLiteral("; DNSSEC ") + signedText),
+                tip);
+        else if (!signedText.isEmpty())
+            Add(QStringLiteral("DNSSEC"), signedText, FromText(dnssec.Source));
     }
 
     void Registrar()
@@ -196,12 +216,7 @@ public:
         Date(QStringLiteral("Updated"), F::Updated);
         Expiry();
         Status();
-        Field(QStringLiteral("Name servers"), F::NameServers);
-        const TWhoIsSummary::TValue &dnssec = S.Field(F::Dnssec);
-        if (!dnssec.Values.isEmpty())
-            Add(QStringLiteral("DNSSEC"), dnssec.First() == QLatin1String("yes") ? QStringLiteral("signed")
-                                                                                 : QStringLiteral("not signed"),
-                FromText(dnssec.Source));
+        Delegation();
         Pair(QStringLiteral("Abuse"), F::AbuseEmail, F::AbusePhone);
         Pair(QStringLiteral("Registrant"), F::Organization, F::Country);
     }

@@ -464,7 +464,7 @@ void tst_summary::registryStandsBesideRegistrar()
     // IANA's record of .com says nothing about example.com.
     QVERIFY(!s.Field(F::Organization).Source.contains("iana"));
     const QString text = s.Text(QLocale(QLocale::English, QLocale::UnitedKingdom), QDate(2026, 12, 14));
-    QVERIFY2(text.contains("Expires: 13 August 2028, in 1 year 7 months (the registrar says 12 August 2028)"),
+    QVERIFY2(text.contains("Expires: 13 August 2028, in 1 year 7 months (registrar: 12 August 2028)"),
              qPrintable(text));
     QCOMPARE(s.Servers, (QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}));
 }
@@ -542,8 +542,7 @@ void tst_summary::linesReadAloud()
         "Updated: 14 August 2024, 2 years 4 months ago",
         "Expires: 13 August 2028, in 1 year 7 months",
         "Status: deletion locked by the registrar, transfer locked by the registrar, changes locked by the registrar",
-        "Name servers: a.iana-servers.net, b.iana-servers.net",
-        "DNSSEC: signed",
+        "Name servers: a.iana-servers.net, b.iana-servers.net; DNSSEC signed",
         "Abuse: abuse@registrar.example, +1.5555550100",
     }));
     // Every value says where it came from; a status's code is in its tooltip.

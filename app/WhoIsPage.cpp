@@ -119,6 +119,8 @@ void TWhoIsPage::Build()
 
     connect(FQuery, &TWhoIsQuery::Asking, this,
             [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
+    connect(FQuery, &TWhoIsQuery::HopDone, this,
+            [this](const TWhoIsHop &hop) { Guarded([this, &hop] { WhoIsQueryHopDone(hop); }); });
     connect(FQuery, &TWhoIsQuery::Finished, this,
             [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
     connect(FStatusTimer, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(FStatusTimer); });
@@ -196,6 +198,7 @@ void TWhoIsPage::btnWhoIsClick(QObject *)
 void TWhoIsPage::Start()
 {
     memoWhoIs()->Clear();
+    FHopsShown = 0;
     FLastRdapJson.clear();
     ShowSummary({});
     const TQueryText query = TQueryText::Parse(FHost->text());
@@ -257,8 +260,21 @@ void TWhoIsPage::tmWhoIsStatusTimer(QObject *)
     lblWhoIsStatus()->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
 }
 
-// A query whose only server failed shows the error in a box and leaves the
-// memo empty; anything else goes into the memo, from its first line. A query
+// Each hop's text goes into the memo as soon as the hop has ended, under
+// what is there, leaving the user's selection and scroll position alone.
+void TWhoIsPage::WhoIsQueryHopDone(const TWhoIsHop &Hop)
+{
+    if (FAskWhenStopped)
+        return;
+    const QString text = WhoIsReply::HopText(Hop);
+    memoWhoIs()->Append(FHopsShown == 0 ? text : WhoIsReply::HopSeparator + text);
+    ++FHopsShown;
+    if (Hop.Protocol == TWhoIsHop::Rdap && !Hop.Json.isEmpty())
+        FLastRdapJson = Hop.Json;
+}
+
+// The hops not yet shown (a job may report none on the way) join the memo;
+// a query that brought no answer also names its failures in a box. A query
 // stopped to ask about something else gives way to that.
 void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
 {
@@ -270,15 +286,12 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
         Start();
         return;
     }
-    if (WhoIsReply::IsLoneFailure(Hops)) {
-        ShowMessageBox(Hops.first().Error, TMessageKind::Error);
-    } else {
-        memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
-        ShowSummary(Hops);
-    }
-    for (const TWhoIsHop &hop : Hops)
-        if (hop.Protocol == TWhoIsHop::Rdap && !hop.Json.isEmpty())
-            FLastRdapJson = hop.Json;
+    for (qsizetype i = FHopsShown; i < Hops.size(); ++i)
+        WhoIsQueryHopDone(Hops.at(i));
+    FHopsShown = 0;
+    if (WhoIsReply::NoAnswer(Hops))
+        ShowMessageBox(WhoIsReply::FailureText(Hops), TMessageKind::Error);
+    ShowSummary(Hops);
 }
 
 // While a query runs the button is Stop, the page shows the busy cursor and

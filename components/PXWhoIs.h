@@ -32,10 +32,16 @@ public:
 
     QString Domain() const { return FDomain; }
     void SetDomain(const QString &Value);
+    // Domain as the query engine has already parsed it.
+    void SetQuery(const TQueryText &Query);
     bool AutoSelectServer() const { return FAutoSelectServer; }
     void SetAutoSelectServer(bool Value) { FAutoSelectServer = Value; }
     const QStringList &ServerList() const { return FServerList; }
     void SetServerList(const QStringList &Value);
+    // What Execute sends instead of Domain, for servers that want more than
+    // the name; empty: the domain's ASCII form.
+    const QString &Request() const { return FRequest; }
+    void SetRequest(const QString &Value) { FRequest = Value; }
     QString ServerFor(const QString &Key) const { return ServerIn(FServerList, Key); }
     static QString ServerIn(const QStringList &Lines, const QString &Key);
     // The host that writing Domain chooses from Lines, with AutoSelectServer on.
@@ -46,6 +52,8 @@ protected:
 
 private:
     QString FDomain;
+    TQueryText FQuery; // FDomain, parsed
+    QString FRequest;
     QStringList FServerList;
     bool FAutoSelectServer = true;
 };

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -77,22 +78,50 @@ void TTextView::SetText(const QString &Text)
 {
     FText = Text;
     FStarts.clear();
-    if (!FText.isEmpty()) {
-        FStarts.append(0);
-        for (qsizetype i = FText.indexOf(u'\n'); i >= 0; i = FText.indexOf(u'\n', i + 1))
-            FStarts.append(i + 1);
-    }
-    // The first guess at the width: the longest line in fixed-pitch glyphs.
-    // Lines that turn out wider widen the range when they are drawn.
-    qsizetype longest = 0;
-    for (int i = 0; i < LineCount(); ++i)
-        longest = std::max(longest, LineEnd(i) - LineStart(i));
-    FTextWidth = int(std::min<qsizetype>(longest * fontMetrics().horizontalAdvance(u'M'), 1 << 24));
+    FTextWidth = 0;
+    IndexLines(0);
     FAnchor = FCursor = 0;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+void TTextView::Append(const QString &Text)
+{
+    if (Text.isEmpty())
+        return;
+    const qsizetype from = FText.size();
+    FText += Text;
+    IndexLines(from);
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
+    viewport()->update();
+}
+
+// Indexes the lines that start at or after From, which is the old end of the
+// text (the last line may go on) or 0, and widens the first guess at the
+// width: the longest line in fixed-pitch glyphs. Lines that turn out wider
+// widen the range when they are drawn. The range is held in an int, which
+// a line of hundreds of millions of glyphs would pass.
+void TTextView::IndexLines(qsizetype From)
+{
+    if (FText.isEmpty())
+        return;
+    int firstNew = LineCount() == 0 ? 0 : LineCount() - 1;
+    if (FStarts.isEmpty())
+        FStarts.append(0);
+    for (qsizetype i = FText.indexOf(u'\n', From); i >= 0; i = FText.indexOf(u'\n', i + 1))
+        FStarts.append(i + 1);
+    qsizetype longest = 0;
+    for (int i = firstNew; i < LineCount(); ++i)
+        longest = std::max(longest, LineEnd(i) - LineStart(i));
+    const qsizetype limit = std::numeric_limits<int>::max() / 2;
+    FTextWidth = std::max(FTextWidth,
+                          int(std::min<qsizetype>(longest * fontMetrics().horizontalAdvance(u'M'), limit)));
 }
 
 qsizetype TTextView::LineEnd(int Index) const

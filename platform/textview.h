@@ -25,6 +25,9 @@ public:
     // Lines are separated by LF. The view shows the start, nothing selected.
     void SetText(const QString &Text);
     void Clear() { SetText(QString()); }
+    // Adds Text at the end (a LF in it starts a new line) and leaves the
+    // selection and the scroll position where they are.
+    void Append(const QString &Text);
     const QString &Text() const { return FText; }
     int LineCount() const { return int(FStarts.size()); }
     QString Line(int Index) const;
@@ -69,6 +72,7 @@ private:
     TSlice Slice(int Index) const;
     void LayOut(QTextLayout &Layout) const;
     void UpdateScrollBars();
+    void IndexLines(qsizetype From);
     void Select(qsizetype Anchor, qsizetype Cursor);
 
     QString FText;

@@ -39,6 +39,14 @@ private:
     QSslConfiguration FTls; // the system's authorities (and a test's), peers always verified
 };
 
+// What has arrived, up to one byte past the cap (which tells a cut body). The
+// cap may be "no limit" (the largest qint64): a read is never asked for more
+// than has come, since it reserves what it is asked for.
+static qint64 BytesToRead(QNetworkReply &Reply, qint64 MaxBody, qint64 Kept)
+{
+    return std::min(Reply.bytesAvailable(), MaxBody - Kept + 1);
+}
+
 // The loop ends when the reply is finished; Stop, the deadline and the size
 // cap abort the reply, which finishes it at once.
 TRdapTransport::TExchange TRdapHttpTransport::Get(const QUrl &Url, int StopFd, TClock::time_point Deadline,
@@ -58,7 +66,7 @@ TRdapTransport::TExchange TRdapHttpTransport::Get(const QUrl &Url, int StopFd, T
         Reply->abort();
     };
     QObject::connect(Reply.get(), &QNetworkReply::readyRead, [&] {
-        Answer.Body += Reply->read(MaxBody + 1 - Answer.Body.size());
+        Answer.Body += Reply->read(BytesToRead(*Reply, MaxBody, Answer.Body.size()));
         if (Answer.Body.size() > MaxBody) {
             Answer.Body.truncate(MaxBody);
             End(TExchange::exCut);
@@ -87,7 +95,7 @@ TRdapTransport::TExchange TRdapHttpTransport::Get(const QUrl &Url, int StopFd, T
     if (Answer.Outcome != TExchange::exAnswer)
         return Answer;
     if (Reply->bytesAvailable() > 0 && Answer.Body.size() <= MaxBody)
-        Answer.Body += Reply->read(MaxBody + 1 - Answer.Body.size());
+        Answer.Body += Reply->read(BytesToRead(*Reply, MaxBody, Answer.Body.size()));
     if (Answer.Body.size() > MaxBody) {
         Answer.Body.truncate(MaxBody);
         Answer.Outcome = TExchange::exCut;

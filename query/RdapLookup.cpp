@@ -6,12 +6,15 @@
 
 namespace {
 
-TWhoIsHop Unknown(const QString &Error)
+// A hop for a service that could not be found names what was looked for,
+// so that its header and its failure line say which RDAP was meant.
+TWhoIsHop Unknown(const QString &For, const QString &Error)
 {
     TWhoIsHop Hop;
     Hop.Protocol = TWhoIsHop::Rdap;
+    Hop.Server = QStringLiteral("service for ") + For;
     Hop.End = TWhoIsHop::heFailed;
-    Hop.Error = Error;
+    Hop.Error = Error.isEmpty() ? QStringLiteral("no service known for ") + For : Error;
     return Hop;
 }
 
@@ -24,7 +27,7 @@ QList<TWhoIsHop> TRdapLookup::Domain(const TQueryText &Query, TRdapClient &Clien
     QString Error;
     const QString Base = TRdapBootstrap::PreferredBase(TRdapBootstrap::DomainBases(Tld, Client, Stop, Deadline, &Error));
     if (Base.isEmpty())
-        return {Unknown(Error.isEmpty() ? QStringLiteral("no RDAP service is known for .%1").arg(Tld) : Error)};
+        return {Unknown(u'.' + Tld, Error)};
 
     QList<TWhoIsHop> Hops{Client.Fetch(TRdapBootstrap::DomainUrl(Base, Query.Ace()), Stop, Deadline)};
     if (Hops[0].End != TWhoIsHop::heDone)
@@ -40,7 +43,7 @@ TWhoIsHop TRdapLookup::Address(const TQueryText &Query, const QString &WhoisHost
 {
     const QString Base = TRdapBootstrap::AddressBase(WhoisHost);
     if (Base.isEmpty())
-        return Unknown(QStringLiteral("no RDAP service is known for %1").arg(WhoisHost));
+        return Unknown(WhoisHost, QString());
     return Client.Fetch(Query.Kind() == TQueryText::qkAsNumber ? TRdapBootstrap::AutnumUrl(Base, Query.Name())
                                                                 : TRdapBootstrap::IpUrl(Base, Query.Name()),
                         Stop, Deadline);

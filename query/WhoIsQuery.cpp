@@ -37,7 +37,8 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
     const int port = Settings.Port();
     const int timeout = Settings.Timeout();
     const int maxReplySize = Settings.MaxReplySize();
-    return [=](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline, const TWhoIsAsking &OnAsking) {
+    return [=](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline, const TWhoIsAsking &OnAsking,
+               const TWhoIsHopDone &) {
         TWhoIsHop hop;
         hop.Server = server;
         OnAsking(hop.Protocol, hop.Server);
@@ -49,7 +50,7 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
             client.SetTimeout(timeout);
             client.SetMaxReplySize(maxReplySize);
             BindToQuery(client, Stop, Deadline);
-            client.SetDomain(Query.Name());
+            client.SetQuery(Query);
             hop.Reply = client.Execute();
             hop.End = EndOfExchange(client);
         } catch (const Exception &e) {
@@ -86,10 +87,13 @@ void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int Deadl
         QMetaObject::invokeMethod(this, [this, Protocol, Server] { emit Asking(Protocol, Server); },
                                   Qt::QueuedConnection);
     };
-    FThread = std::thread([this, Job, Query, stop, deadline, asking] {
+    const TWhoIsHopDone hopDone = [this](const TWhoIsHop &Hop) {
+        QMetaObject::invokeMethod(this, [this, Hop] { emit HopDone(Hop); }, Qt::QueuedConnection);
+    };
+    FThread = std::thread([this, Job, Query, stop, deadline, asking, hopDone] {
         QList<TWhoIsHop> hops;
         try {
-            hops = Job(Query, *stop, deadline, asking);
+            hops = Job(Query, *stop, deadline, asking, hopDone);
         } catch (const std::exception &e) {
             TWhoIsHop failed;
             failed.End = TWhoIsHop::heFailed;

@@ -66,11 +66,10 @@ void tst_terminal::summaryThenHops()
     QVERIFY(lines.contains("Name servers: ns1.example.net"));
     QVERIFY(lines.contains("Registrant: Example Inc."));
     // Every hop follows under its header, in the order asked.
-    const qsizetype iana = run.Out.indexOf("[WHOIS whois.iana.org]");
-    const qsizetype registry = run.Out.indexOf("[WHOIS whois.verisign-grs.com]");
-    const qsizetype registrar = run.Out.indexOf("[WHOIS whois.registrar.example]");
-    QVERIFY(iana > run.Out.indexOf("Name servers:"));
-    QVERIFY(iana < registry && registry < registrar);
+    const qsizetype registry = run.Out.indexOf("\n[WHOIS whois.verisign-grs.com");
+    const qsizetype registrar = run.Out.indexOf("\n[WHOIS whois.registrar.example");
+    QVERIFY(registry > run.Out.indexOf("Name servers:"));
+    QVERIFY(registry < registrar);
     QVERIFY(run.Out.contains("Registrant Organization: Example Inc."));
 }
 
@@ -91,7 +90,7 @@ void tst_terminal::json()
     QCOMPARE(o.value("name_servers").toArray(), QJsonArray{"ns1.example.net"});
     QCOMPARE(o.value("registrant_organization").toString(), "Example Inc.");
     QCOMPARE(o.value("servers").toArray(),
-             (QJsonArray{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}));
+             (QJsonArray{"whois.verisign-grs.com", "whois.registrar.example"}));
     QVERIFY(!o.contains("expires"));
 
     const TRun address = Run(servers, "192.0.2.1", true);

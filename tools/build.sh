@@ -15,10 +15,12 @@ build=${QUILLON_BUILD_DIR:-$top/build}
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    qt6-base-private-dev
     libbenchmark-dev
     ca-certificates
     fonts-liberation fonts-dejavu-core
     appstream desktop-file-utils
+    whois
 )
 
 missing=()

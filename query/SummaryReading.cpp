@@ -34,7 +34,7 @@ bool CanBeRedacted(F Field)
 }
 
 // The phrases by which registries say there is no such object. Compared
-// with the start of a line, lower case, without its comment marks.
+// with the start of a line in lower case, without its comment marks.
 const char *const NotFoundStarts[] = {
     "no match", "not found", "no entries found", "no data found", "no object found", "object does not exist",
     "domain not found", "no matching record", "nothing found", "the queried object does not exist",
@@ -49,15 +49,16 @@ const char *const RateLimitPhrases[] = {
     "queries exceeded", "limit reached",
 };
 
-QString Plain(QStringView Line)
+// A line without its comment marks and leading blanks.
+QStringView Plain(QStringView Line)
 {
     qsizetype i = 0;
     while (i < Line.size() && (Line[i] == u'%' || Line[i] == u'#' || Line[i] == u'>' || Line[i].isSpace()))
         ++i;
-    return Line.mid(i).toString().simplified().toLower();
+    return Line.mid(i);
 }
 
-bool StartsWithAny(const QString &Text, const char *const *Phrases, size_t Count)
+bool StartsWithAny(QStringView Text, const char *const *Phrases, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i)
         if (Text.startsWith(QLatin1String(Phrases[i])))
@@ -65,7 +66,7 @@ bool StartsWithAny(const QString &Text, const char *const *Phrases, size_t Count
     return false;
 }
 
-bool ContainsAny(const QString &Text, const char *const *Phrases, size_t Count)
+bool ContainsAny(QStringView Text, const char *const *Phrases, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i)
         if (Text.contains(QLatin1String(Phrases[i])))
@@ -102,6 +103,8 @@ QString CamelCase(const QString &Status)
     return code;
 }
 
+constexpr int PhraseLines = 60;
+
 // The port-43 reader's state while it goes through a reply.
 struct TScan
 {
@@ -111,6 +114,7 @@ struct TScan
     bool BlockOpen = false;   // bare lines are the block's own values
     bool BlockTook = false;
     F Last = F::None;         // the field an indented line continues
+    int Lines = 0;
 
     void Heading(const QString &Label)
     {
@@ -129,8 +133,13 @@ struct TScan
             Last = F::None;
             return;
         }
-        if (text.size() < 200)
+        // Registries say "no such object" or "too many queries" at the top of
+        // their reply, after a notice at most; a record's remarks further down
+        // may quote such phrases.
+        if (++Lines <= PhraseLines && text.size() < 200)
             Phrases(text);
+        if (text.startsWith(u'%'))
+            AbuseComment(text);
         QStringView line = text;
         if (line.startsWith(u'%') || line.startsWith(u'#')) {
             if (!Format.CommentBlocks())
@@ -188,7 +197,7 @@ struct TScan
     void Bare(const QString &Line, bool Indented)
     {
         F field = F::None;
-        if (!Indented && Format.IsBlock(NormalLabel(Line))) {
+        if (!Indented && Line.size() <= 64 && Format.IsBlock(NormalLabel(Line))) {
             Heading(NormalLabel(Line));
             return;
         }
@@ -208,19 +217,23 @@ struct TScan
 
     void Phrases(QStringView Text)
     {
-        const QString plain = Plain(Text);
+        const QString plain = Plain(Text).toString().simplified().toLower();
         if (StartsWithAny(plain, NotFoundStarts, std::size(NotFoundStarts)) || plain.endsWith(QLatin1String(" is free")))
             Reading.NotFound = true;
         if (ContainsAny(plain, RateLimitPhrases, std::size(RateLimitPhrases)))
             Reading.RateLimited = true;
-        // RIPE NCC's database names the abuse mailbox in a comment.
+    }
+
+    // RIPE NCC's database names the abuse mailbox in a comment.
+    void AbuseComment(QStringView Text)
+    {
+        if (!Plain(Text).startsWith(QLatin1String("abuse contact for"), Qt::CaseInsensitive))
+            return;
         static const QRegularExpression abuse(QStringLiteral(R"(abuse contact for .* is '([^'\s]+@[^'\s]+)')"),
                                               QRegularExpression::CaseInsensitiveOption);
-        if (plain.startsWith(QLatin1String("abuse contact for"))) {
-            const QRegularExpressionMatch m = abuse.match(Text.toString());
-            if (m.hasMatch())
-                Reading.Add(F::AbuseEmail, m.captured(1));
-        }
+        const QRegularExpressionMatch m = abuse.match(Text.toString());
+        if (m.hasMatch())
+            Reading.Add(F::AbuseEmail, m.captured(1));
     }
 };
 
@@ -339,7 +352,7 @@ void ReadNetwork(TSummaryReading &Reading, const QJsonObject &Object)
 TSummaryReading TSummaryReading::FromText(const QString &Text, const TSummaryFormat &Format)
 {
     TSummaryReading reading;
-    TScan scan{Format, reading, QString(), false, false, TSummaryField::None};
+    TScan scan{Format, reading, QString(), false, false, TSummaryField::None, 0};
     qsizetype start = 0;
     while (start <= Text.size()) {
         qsizetype end = Text.indexOf(u'\n', start);
@@ -397,6 +410,10 @@ TSummaryReading TSummaryReading::FromRdap(const QByteArray &Json)
 void TSummaryReading::Add(TSummaryField Field, const QString &Raw)
 {
     if (Field == F::None || Field == F::Count)
+        return;
+    // The first value of a single field stands; later ones need no reading.
+    const bool redirected = Field == F::Range || Field == F::Cidr || Field == F::DnssecKey || Field == F::Registrar;
+    if (!IsList(Field) && !redirected && (!Values(Field).isEmpty() || Redacted(Field)))
         return;
     // Values are kept the way the memo shows them.
     const QString value = WhoIsReply::MemoText(Raw.trimmed().toUtf8()).trimmed();

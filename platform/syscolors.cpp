@@ -125,11 +125,20 @@ double ContrastRatio(const QColor &a, const QColor &b)
 }
 
 // Darker in small steps, so that a pale shade loses no more than it must.
+// The steps keep whole 8-bit channels: their contrast comes from the table of
+// levels, and start-up does not map the power function for it.
 QColor BehindWhiteText(const QColor &colour)
 {
-    QColor shade = colour.toRgb();
-    while (ContrastRatio(Qt::white, shade) < 4.5 && shade.value() > 0)
-        shade = shade.darker(102);
+    const QColor white(255, 255, 255);
+    const QColor rgb = colour.toRgb();
+    double red = rgb.redF() * 255, green = rgb.greenF() * 255, blue = rgb.blueF() * 255;
+    QColor shade(qRound(red), qRound(green), qRound(blue));
+    while (ContrastRatio(white, shade) < 4.5 && shade != QColor(0, 0, 0)) {
+        red /= 1.02;
+        green /= 1.02;
+        blue /= 1.02;
+        shade = QColor(qRound(red), qRound(green), qRound(blue));
+    }
     return shade;
 }
 

@@ -5,7 +5,9 @@
 #   bash tools/build.sh test    install what is missing, build, run all tests, then
 #                               run them again built with the address and
 #                               undefined-behaviour sanitizers (in build-asan/;
-#                               QUILLON_SANITIZE=0 leaves that out)
+#                               QUILLON_SANITIZE=0 leaves that out), then build
+#                               and check the Debian package (tools/package.sh;
+#                               QUILLON_PACKAGE=0 leaves that out)
 set -euo pipefail
 
 mode=${1:-run}
@@ -21,6 +23,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     appstream desktop-file-utils
     whois
+    weston qt6-wayland
 )
 
 missing=()
@@ -55,6 +58,9 @@ case "$mode" in
             QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp \
                 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --parallel "$(nproc)"
+        fi
+        if [ "${QUILLON_PACKAGE:-1}" != 0 ]; then
+            bash "$top/tools/package.sh"
         fi
         ;;
     *)

@@ -227,6 +227,7 @@ TWhoIsSummary TSummaryReader::Read(const TQueryText &Query, const QList<TWhoIsHo
 {
     TWhoIsSummary summary;
     summary.Query = Query.Name();
+    summary.Ace = Query.Ace();
     switch (Query.Kind()) {
     case TQueryText::qkIPv4:
     case TQueryText::qkIPv6:

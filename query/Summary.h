@@ -53,7 +53,8 @@ public:
         QString Line() const { return Label.isEmpty() ? Text : Label + QStringLiteral(": ") + Text; }
     };
 
-    QString Query;
+    QString Query;        // as typed, without the root's dot
+    QString Ace;          // for a name: its ASCII-compatible form
     TKind Kind = skDomain;
     TAnswer Answer = saUnknown;
     QString Reason;       // saFailed: why, in words for the user

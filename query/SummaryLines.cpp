@@ -205,7 +205,7 @@ public:
 
     void Domain()
     {
-        QString ace = S.Query.toLower();
+        const QString ace = (S.Ace.isEmpty() ? S.Query : S.Ace).toLower();
         const QString unicode = QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist);
         const QString name = unicode.isEmpty() || unicode == ace ? ace : unicode + QStringLiteral(" (") + ace + u')';
         Add(QStringLiteral("Domain"), name + QStringLiteral(", ") + Heading());
@@ -302,7 +302,7 @@ QByteArray TWhoIsSummary::Json() const
         o.insert(QLatin1String("error"), Answer == saFailed ? Reason : QStringLiteral("the server refused: rate limit"));
     if (Kind == skDomain) {
         Put(o, "name", Field(F::Name));
-        const QString ace = Field(F::Name).Values.isEmpty() ? Query.toLower() : Field(F::Name).First().toLower();
+        const QString ace = (Ace.isEmpty() ? Query : Ace).toLower();
         const QString unicode = QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist);
         if (Answer == saFound && !unicode.isEmpty() && unicode != ace)
             o.insert(QLatin1String("unicode_name"), unicode);

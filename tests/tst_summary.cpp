@@ -617,6 +617,12 @@ void tst_summary::jsonMembers()
                                                         "../rdap/domain.json")});
     QCOMPARE(QJsonDocument::fromJson(idn.Json()).object().value("unicode_name").toString(),
              QString::fromUtf8("bücher.example"));
+    // Typed in Unicode: the line names both forms.
+    const TWhoIsSummary typed = TSummaryReader::Read(TQueryText::Parse(QString::fromUtf8("bücher.example")),
+                                                     {Hop("https://rdap.example/domain/xn--bcher-kva.example",
+                                                          "../rdap/domain.json")});
+    QCOMPARE(typed.Lines(QLocale::c(), QDate(2026, 12, 14)).first().Line(),
+             QString::fromUtf8("Domain: bücher.example (xn--bcher-kva.example), registered"));
 }
 
 // Legal notices and prose mention dates and registrars; none of it is a field.

@@ -30,6 +30,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// A label is read by its name, and every change of name is told to screen
+// readers (Qt has no live regions to do it more gently). The status line
+// counts seconds; it is told only when what it says besides them changes.
+void ShowStatus(QLabel *Status, const QString &Shown, const QString &Spoken)
+{
+    // A label without a name of its own tells each new text itself: the
+    // text changes while the name is set, so that a change is told once.
+    if (Spoken.isEmpty())
+        Status->setText(Shown);
+    if (Status->accessibleName() != Spoken)
+        Status->setAccessibleName(Spoken);
+    if (!Spoken.isEmpty())
+        Status->setText(Shown);
+}
+
+} // namespace
+
 TWhoIsPage::TWhoIsPage(TPXWhoIs *Component, QLabel *HostLabel, QLineEdit *Host, QPushButton *Button,
                        QWidget *parent)
     : QWidget(parent), FComponent(Component), FHostLabel(HostLabel), FHost(Host), FButton(Button)
@@ -98,12 +117,15 @@ void TWhoIsPage::Build()
     server->setFixedHeight(18);
     server->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     server->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its new text is told to screen readers as a change of name.
+    server->setAccessibleDescription(QStringLiteral("The server the query asks first"));
     // The running query's server and time, under the memo.
     auto *status = new QLabel(this);
     status->setObjectName(QStringLiteral("lblWhoIsStatus"));
     status->setFixedHeight(20);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setTextFormat(Qt::PlainText);
+    status->setAccessibleDescription(QStringLiteral("What the running query is doing"));
     auto *pageLayout = static_cast<QBoxLayout *>(layout());
     pageLayout->addWidget(server);
     pageLayout->addWidget(summary);
@@ -257,7 +279,8 @@ void TWhoIsPage::tmWhoIsStatusTimer(QObject *)
 {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
-    lblWhoIsStatus()->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
+    ShowStatus(lblWhoIsStatus(), QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds),
+               QStringLiteral("Asking %1\u2026").arg(FAskedServer));
 }
 
 // Each hop's text goes into the memo as soon as the hop has ended, under
@@ -299,6 +322,10 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
 void TWhoIsPage::ShowRunning(bool Running)
 {
     FButton->setText(Running ? QStringLiteral("Stop") : QStringLiteral("..."));
+    // "..." says nothing read aloud: the name says what a press does now.
+    FButton->setAccessibleName(Running ? QStringLiteral("Stop") : QStringLiteral("Query"));
+    FButton->setAccessibleDescription(Running ? QStringLiteral("Stop the running query, keeping what arrived")
+                                              : QStringLiteral("Ask the WHOIS server about the host"));
     FButton->resize(Running ? FButton->fontMetrics().horizontalAdvance(FButton->text()) + 10 : 21,
                     FButton->height());
     LayOutHostRow();
@@ -313,7 +340,7 @@ void TWhoIsPage::ShowRunning(bool Running)
         unsetCursor();
         memoWhoIs()->viewport()->setCursor(Qt::IBeamCursor);
         FStatusTimer->stop();
-        lblWhoIsStatus()->clear();
+        ShowStatus(lblWhoIsStatus(), QString(), QString());
     }
 }
 

@@ -504,6 +504,17 @@ void tst_whoispage::chainShowsEveryServerUnderItsHeader()
     QCOMPARE(lines.last(), QStringLiteral("Registrant Organization: Example Inc."));
     QVERIFY(messages.isEmpty());
     QCOMPARE(form->lblWhoIsServer()->text(), QStringLiteral(" Server: one.example, then RDAP if port 43 fails"));
+
+    // A screen reader reading line by line hears the lines as they stand.
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(form->memoWhoIs())->textInterface();
+    QVERIFY(text);
+    QStringList read;
+    int start = 0;
+    int end = 0;
+    for (QString line = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end); !line.isEmpty();
+         line = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end))
+        read << (line.endsWith(u'\n') ? line.chopped(1) : line);
+    QCOMPARE(read, lines);
 }
 
 // A first .com query asks the registry the built-in records name, in the
@@ -726,6 +737,9 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     QTRY_COMPARE(form->lblWhoIsStatus()->text(), QString::fromUtf8("Asking 127.0.0.1… 0 s"));
     QVERIFY(form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("Stop"));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(form->btnWhoIs);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Stop"));
+    QVERIFY(button->text(QAccessible::Description).startsWith(QStringLiteral("Stop the running query")));
     QVERIFY(form->btnWhoIs->isEnabled());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::BusyCursor);
     QVERIFY(form->lblWhoIsStatus()->isVisible());
@@ -739,6 +753,8 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QTRY_VERIFY(!form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Query"));
+    QCOMPARE(button->text(QAccessible::Description), QStringLiteral("Ask the WHOIS server about the host"));
     QCOMPARE(form->lblWhoIsStatus()->text(), QString());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
 }

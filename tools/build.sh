@@ -24,6 +24,7 @@ packages=(
     appstream desktop-file-utils
     whois
     weston qt6-wayland
+    python3-pyatspi at-spi2-core dbus-daemon dbus-bin xvfb
 )
 
 missing=()

@@ -437,7 +437,7 @@ const TSummaryFormat Formats[] = {
     {"gtld", {TABLE(GtldLabels), NoTable, NoTable}, NoBlocks, NoPhrases, false},
     {"iana", {TABLE(IanaLabels), TABLE(RpslLabels), TABLE(GtldLabels)}, NoBlocks, NoPhrases, false},
     {"rpsl", {TABLE(RpslLabels), NoTable, NoTable}, NoBlocks, NoPhrases, false},
-    {"arin", {TABLE(ArinLabels), NoTable, NoTable}, NoBlocks, NoPhrases, false},
+    {"arin", {TABLE(ArinLabels), NoTable, NoTable}, NoBlocks, NoPhrases, false, "netrange"},
     {"lacnic", {TABLE(LacnicLabels), NoTable, NoTable}, NoBlocks, NoPhrases, false},
     {"nominet", {TABLE(NominetLabels), NoTable, NoTable}, NoBlocks, NoPhrases, false},
     {"denic", {TABLE(DenicLabels), TABLE(GtldLabels), NoTable}, NoBlocks, NoPhrases, false},

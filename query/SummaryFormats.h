@@ -55,6 +55,9 @@ public:
     // Whether comment lines ("% Registrar:") open blocks, as they do where a
     // registry marks its objects that way.
     bool CommentBlocks() const { return FCommentBlocks; }
+    // Whether Label starts another record that stands above the ones before
+    // it, as ARIN lists a network after the networks it lies in.
+    bool StartsNewerRecord(const QString &Label) const { return FNewerRecord && Label == QLatin1String(FNewerRecord); }
 
     struct TEntry
     {
@@ -72,4 +75,5 @@ public:
     const char *const *FBlocks;
     const TEntry *FPhrases;
     bool FCommentBlocks;
+    const char *FNewerRecord = nullptr;
 };

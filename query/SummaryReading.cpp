@@ -186,6 +186,12 @@ struct TScan
             return;
         }
         F field = F::None;
+        if (Format.StartsNewerRecord(Label) && Reading.HasRecord()) {
+            const bool notFound = Reading.NotFound, rateLimited = Reading.RateLimited;
+            Reading.Restart();
+            Reading.NotFound = notFound;
+            Reading.RateLimited = rateLimited;
+        }
         if (Format.Find(Block, Label, field)) {
             Reading.Add(field, Value);
             Last = field;

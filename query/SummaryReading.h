@@ -21,6 +21,8 @@ public:
 
     void Add(TSummaryField Field, const QString &Value);
     void SetRedacted(TSummaryField Field) { FRedacted[size_t(Field)] = true; }
+    // Forgets what was read so far, for a record that stands above it.
+    void Restart() { *this = TSummaryReading(); }
     const QStringList &Values(TSummaryField Field) const { return FValues[size_t(Field)]; }
     bool Redacted(TSummaryField Field) const { return FRedacted[size_t(Field)]; }
     // Whether the reply holds a record at all (and not only the name asked).

@@ -320,6 +320,12 @@ void tst_summary::formats_data()
     QTest::newRow("ARIN AS") << "whois.arin.net" << "AS64496" << "arin-as.txt" << Expect({
         "answer=found", "created=2008-05-06", "updated=2013-08-14", "organization=Internet Assigned Numbers Authority",
         "country=US", "registry=ARIN", "as=AS64496", "as_name=IANA-RESERVED"});
+    // ARIN lists the networks an address lies in from the largest; the last
+    // is the one asked about, and nothing of the larger ones is mixed in.
+    QTest::newRow("ARIN nested networks") << "whois.arin.net" << "198.51.100.7" << "arin-nested.txt" << Expect({
+        "answer=found", "created=2015-05-05", "updated=2021-02-02", "organization=Example Customer Inc. (EXC)",
+        "country=CA", "range=198.51.100.0 - 198.51.100.255", "cidr=198.51.100.0/24", "network=EXAMPLE-CUSTOMER",
+        "registry=ARIN"});
     // LACNIC: an abbreviated prefix as inetnum.
     QTest::newRow("LACNIC") << "whois.lacnic.net" << "200.160.0.1" << "lacnic.txt" << Expect({
         "answer=found", "created=2001-01-31", "updated=2015-01-01", "organization=Ejemplo S.A.", "country=AR",

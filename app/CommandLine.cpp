@@ -31,6 +31,9 @@ void AddQtOptions(QCommandLineParser &parser)
     }
 }
 
+const QString WhoIsOption = QStringLiteral("whois");
+const QString JsonOption = QStringLiteral("json");
+
 } // namespace
 
 TCommandLine::TCommandLine()
@@ -42,6 +45,12 @@ TCommandLine::TCommandLine()
     FParser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     FParser.addHelpOption();
     FParser.addVersionOption();
+    FParser.addOption({WhoIsOption,
+                       QStringLiteral("Ask about QUERY (a domain, an address or an AS number) as the WhoIs page does, "
+                                      "print the summary and every server's reply, and exit: 0 answered, "
+                                      "1 no such object, 2 failed."),
+                       QStringLiteral("QUERY")});
+    FParser.addOption({JsonOption, QStringLiteral("With --whois: print the summary as one JSON object instead.")});
     AddQtOptions(FParser);
 }
 
@@ -62,7 +71,23 @@ TCommandLine::TAction TCommandLine::Read(const QStringList &Arguments)
         FErrorText = QStringLiteral("unexpected argument ") + FParser.positionalArguments().first();
         return caError;
     }
+    if (FParser.isSet(WhoIsOption))
+        return caWhois;
+    if (FParser.isSet(JsonOption)) {
+        FErrorText = QStringLiteral("--json goes with --whois");
+        return caError;
+    }
     return caRun;
+}
+
+QString TCommandLine::WhoIsQuery() const
+{
+    return FParser.value(WhoIsOption);
+}
+
+bool TCommandLine::Json() const
+{
+    return FParser.isSet(JsonOption);
 }
 
 // The help text names the program as it was called, which only an

@@ -11,13 +11,16 @@
 class TCommandLine
 {
 public:
-    enum TAction { caRun, caHelp, caVersion, caError };
+    enum TAction { caRun, caHelp, caVersion, caWhois, caError };
 
     TCommandLine();
 
     TAction Read(const QStringList &Arguments);
     QString ErrorText() const { return FErrorText; }
     const QCommandLineParser &Parser() const { return FParser; }
+    // caWhois: what to ask about, and whether the summary is wanted as JSON.
+    QString WhoIsQuery() const;
+    bool Json() const;
 
     // Prints the help or the version (what Read found) and ends the program.
     [[noreturn]] void Answer(int argc, char *argv[]);

@@ -13,6 +13,14 @@
 #include "platform/textview.h"
 
 #include <QClipboard>
+#include <QDate>
+#include <QHelpEvent>
+#include <QResizeEvent>
+#include <QTextDocument>
+
+#include <cmath>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,10 +77,39 @@ void TWhoIsPage::Build()
     SetPaletteColour(memo, QPalette::Text, SysColor::InfoText());
     // Reached with Tab after the bar, like the lists of the other pages.
     memo->setFocusPolicy(Qt::StrongFocus);
-    memo->OnContextMenu = [this](QMenu *menu) { AddCopyRdapJson(menu); };
-    if (FTabPredecessor)
-        setTabOrder(FTabPredecessor, memo);
+    memo->OnContextMenu = [this](QMenu *menu) {
+        AddCopySummary(menu);
+        AddCopyRdapJson(menu);
+    };
     memo->setAccessibleName(QStringLiteral("WHOIS reply"));
+    // The answer at a glance, above the replies: read-only text that can be
+    // selected and that assistive tools read line by line. Its height follows
+    // its lines, so that it shows whole at the window's first size.
+    auto *summary = new QTextEdit(this);
+    summary->setObjectName(QStringLiteral("memoWhoIsSummary"));
+    summary->setReadOnly(true);
+    summary->setAcceptRichText(false);
+    summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    summary->setLineWrapMode(QTextEdit::WidgetWidth);
+    summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summary->setFrameShape(QFrame::NoFrame);
+    summary->document()->setDocumentMargin(1);
+    SetPaletteColour(summary, QPalette::Base, SysColor::InfoBk());
+    SetPaletteColour(summary, QPalette::Text, SysColor::InfoText());
+    summary->setAccessibleName(QStringLiteral("WHOIS summary"));
+    summary->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(summary, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        QMenu *menu = FSummary->createStandardContextMenu(point);
+        AddCopySummary(menu);
+        menu->exec(FSummary->viewport()->mapToGlobal(point));
+        delete menu;
+    });
+    summary->viewport()->installEventFilter(this);
+    summary->installEventFilter(this);
+    if (FTabPredecessor) {
+        setTabOrder(FTabPredecessor, summary);
+        setTabOrder(summary, memo);
+    }
     // The server the next query asks first, above the memo so that it
     // covers none of the reply.
     auto *server = new QLabel(this);
@@ -91,10 +128,12 @@ void TWhoIsPage::Build()
     status->setAccessibleDescription(QStringLiteral("What the running query is doing"));
     auto *pageLayout = static_cast<QBoxLayout *>(layout());
     pageLayout->addWidget(server);
+    pageLayout->addWidget(summary);
     pageLayout->addWidget(memo, 1);
     pageLayout->addWidget(status);
     FServer = server;
     FMemo = memo;
+    FSummary = summary;
     FStatus = status;
     FQuery = new TWhoIsQuery(this);
     FStatusTimer = new QTimer(this);
@@ -112,6 +151,8 @@ void TWhoIsPage::Build()
     connect(stopQuery, &QShortcut::activated, FQuery, &TWhoIsQuery::Stop);
 
     ShowBuiltControls(this);
+    FSummary->hide(); // until an answer comes
+    layout()->activate();
 }
 
 QLabel *TWhoIsPage::lblWhoIsServer()
@@ -124,6 +165,12 @@ TTextView *TWhoIsPage::memoWhoIs()
 {
     WhoIsQuery();
     return FMemo;
+}
+
+QTextEdit *TWhoIsPage::memoWhoIsSummary()
+{
+    WhoIsQuery();
+    return FSummary;
 }
 
 QLabel *TWhoIsPage::lblWhoIsStatus()
@@ -175,7 +222,9 @@ void TWhoIsPage::Start()
     memoWhoIs()->Clear();
     FHopsShown = 0;
     FLastRdapJson.clear();
+    ShowSummary({});
     const TQueryText query = TQueryText::Parse(FHost->text());
+    FAskedQuery = query;
     if (query.Kind() == TQueryText::qkNotAQuery) {
         memoWhoIs()->SetText(query.Refusal().toUtf8());
         return;
@@ -265,6 +314,7 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
     FHopsShown = 0;
     if (WhoIsReply::NoAnswer(Hops))
         ShowMessageBox(WhoIsReply::FailureText(Hops), TMessageKind::Error);
+    ShowSummary(Hops);
 }
 
 // While a query runs the button is Stop, the page shows the busy cursor and
@@ -303,4 +353,58 @@ void TWhoIsPage::AddCopyRdapJson(QMenu *Menu)
         QGuiApplication::clipboard()->setText(QString::fromUtf8(FLastRdapJson));
     });
     copy->setEnabled(!FLastRdapJson.isEmpty());
+}
+
+// The summary of the hops just shown; none for no hops. Each line keeps its
+// tooltip: where the value came from, a status's code.
+void TWhoIsPage::ShowSummary(const QList<TWhoIsHop> &Hops)
+{
+    FSummaryLines.clear();
+    if (!Hops.isEmpty())
+        FSummaryLines = TSummaryReader::Read(FAskedQuery, Hops).Lines(QLocale(), QDate::currentDate());
+    QStringList text;
+    for (const TWhoIsSummary::TLine &line : FSummaryLines)
+        text << line.Line();
+    memoWhoIsSummary()->setPlainText(text.join(u'\n'));
+    FSummary->setVisible(!FSummaryLines.isEmpty());
+    FitSummary();
+}
+
+// As high as its lines are at the page's width (long ones wrap), leaving the
+// memo at least a few lines; only a summary taller than that scrolls.
+void TWhoIsPage::FitSummary()
+{
+    QTextDocument *document = FSummary->document();
+    document->setTextWidth(FSummary->viewport()->width() > 50 ? FSummary->viewport()->width() : width());
+    const int most = qMax(40, height() - FServer->height() - FStatus->height() - FMemo->minimumSizeHint().height());
+    FSummary->setFixedHeight(qMin(most, int(std::ceil(document->size().height()))));
+    layout()->activate();
+}
+
+void TWhoIsPage::AddCopySummary(QMenu *Menu)
+{
+    QAction *copy = Menu->addAction(QStringLiteral("Copy summary"), this, [this] {
+        QGuiApplication::clipboard()->setText(FSummary->toPlainText());
+    });
+    copy->setEnabled(!FSummaryLines.isEmpty());
+}
+
+bool TWhoIsPage::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (FSummary && Watched == FSummary && Event->type() == QEvent::Resize && FSummary->isVisible()) {
+        const auto *resize = static_cast<QResizeEvent *>(Event);
+        if (resize->size().width() != resize->oldSize().width())
+            FitSummary();
+    }
+    if (FSummary && Watched == FSummary->viewport() && Event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(Event);
+        const int line = FSummary->cursorForPosition(help->pos()).blockNumber();
+        const QString tip = line >= 0 && line < FSummaryLines.size() ? FSummaryLines.at(line).Tooltip : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, FSummary->viewport());
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
 }

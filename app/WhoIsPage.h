@@ -1,5 +1,6 @@
 #pragma once
 
+#include "query/Summary.h"
 #include "query/WhoIsQuery.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTextEdit;
 class QPushButton;
 class QTimer;
 class TPXWhoIs;
@@ -40,6 +42,9 @@ public:
     QLabel *lblWhoIsServer();
     TTextView *memoWhoIs();
     QLabel *lblWhoIsStatus();
+    // The summary of the last answer above the memo: hidden while there is none.
+    QTextEdit *memoWhoIsSummary();
+    const QList<TWhoIsSummary::TLine> &SummaryLines() const { return FSummaryLines; }
     TWhoIsQuery *WhoIsQuery();
 
     // Puts Text into the host edit and asks about it, stopping a query that
@@ -65,6 +70,10 @@ private:
     void ShowRunning(bool Running);
     TWhoIsJob DefaultJob() const;
     void AddCopyRdapJson(QMenu *Menu);
+    void AddCopySummary(QMenu *Menu);
+    void ShowSummary(const QList<TWhoIsHop> &Hops);
+    void FitSummary();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
     TPXWhoIs *FComponent;
     QLabel *FHostLabel;
@@ -74,6 +83,9 @@ private:
 
     QLabel *FServer = nullptr;
     TTextView *FMemo = nullptr;
+    QTextEdit *FSummary = nullptr;
+    QList<TWhoIsSummary::TLine> FSummaryLines;
+    TQueryText FAskedQuery;
     QLabel *FStatus = nullptr;
     TWhoIsQuery *FQuery = nullptr;
     QTimer *FStatusTimer = nullptr;

@@ -3,6 +3,7 @@
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
 #include "platform/fonts.h"
+#include "query/Terminal.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -35,6 +36,11 @@ int main(int argc, char *argv[])
     case TCommandLine::caHelp:
     case TCommandLine::caVersion:
         commandLine.Answer(argc, argv);
+    case TCommandLine::caWhois: {
+        // The query from a terminal needs no display either.
+        QCoreApplication terminal(argc, argv);
+        return Terminal::RunFromCommandLine(commandLine.WhoIsQuery(), commandLine.Json());
+    }
     case TCommandLine::caRun:
         break;
     }

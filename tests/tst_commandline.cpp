@@ -170,6 +170,14 @@ void tst_commandline::readsArguments_data()
                                                  << "Missing value after '-platform'.";
     QTest::newRow("Qt option and version") << QStringList{"-platform", "offscreen", "--version"} << A::caVersion
                                            << none;
+    QTest::newRow("--whois") << QStringList{"--whois", "example.com"} << A::caWhois << none;
+    QTest::newRow("--whois and --json") << QStringList{"--json", "--whois=example.com"} << A::caWhois << none;
+    QTest::newRow("--whois without its query") << QStringList{"--whois"} << A::caError
+                                               << "Missing value after '--whois'.";
+    QTest::newRow("--whois and a stray argument") << QStringList{"--whois", "example.com", "stray"} << A::caError
+                                                  << "unexpected argument stray";
+    QTest::newRow("--json alone") << QStringList{"--json"} << A::caError << "--json goes with --whois";
+    QTest::newRow("help before --whois") << QStringList{"--whois", "example.com", "--help"} << A::caHelp << none;
 }
 
 void tst_commandline::readsArguments()
@@ -203,6 +211,14 @@ void tst_commandline::endsOnTerminal_data()
                                               << "quillon: Missing value after '-style'.\n";
     QTest::newRow("stray argument, with a display") << QStringList{"stray"} << true << 1 << none
                                                     << "quillon: unexpected argument stray\n";
+    // The terminal query refuses a text that is no query before it asks any
+    // server (answers and their statuses are tested against loopback servers
+    // in tst_terminal).
+    QTest::newRow("--whois with no query") << QStringList{"--whois", "exa mple.de", "--json"} << false << 2 << none
+                                           << QString::fromUtf8("quillon: “exa mple.de” has blanks inside; "
+                                                                "ask about one name, address or AS number.\n");
+    QTest::newRow("--json without --whois") << QStringList{"--json"} << false << 1 << none
+                                            << "quillon: --json goes with --whois\n";
 }
 
 // The status and the whole of what the program prints: an option error must

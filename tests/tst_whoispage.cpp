@@ -15,8 +15,10 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -61,6 +63,7 @@ private slots:
     void domainRowAsksAboutItsCode();
     void domainRowWhileAQueryRunsStopsItAndAsks();
     void chainShowsEveryServerUnderItsHeader();
+    void summaryAboveTheHops();
     void serverBehaviours_data();
     void serverBehaviours();
     void copyGivesTheMarksAsShown();
@@ -528,6 +531,81 @@ void tst_whoispage::comNameStartsAtTheRegistry()
     QVERIFY(lines.contains(QStringLiteral("[WHOIS whois.registrar.example]")));
     QCOMPARE(servers["whois.iana.org"].Connections(), 0);
     QVERIFY(messages.isEmpty());
+}
+
+// The answer at a glance above the hops: whole at the window's first size,
+// selectable, read line by line, copied from the memo's menu; the next query
+// clears it until its own answer comes.
+void tst_whoispage::summaryAboveTheHops()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    askThrough(servers);
+    QTextEdit *summary = form->WhoIsPage->memoWhoIsSummary();
+    QVERIFY(!summary->isVisible());
+    query(QStringLiteral("example.com"));
+
+    QTRY_VERIFY(summary->isVisible());
+    const QStringList lines = summary->toPlainText().split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("Domain: example.com, registered"));
+    QVERIFY(lines.contains(QStringLiteral("Name servers: ns1.example.net")));
+    QVERIFY(lines.contains(QStringLiteral("Registrant: Example Inc.")));
+    // The raw hops follow unchanged.
+    QVERIFY(memoLines().first().startsWith(QStringLiteral("[WHOIS ")));
+    QVERIFY(!memoLines().contains(lines.first()));
+    QCOMPARE(form->size(), QSize(549, 339));
+    const QRect shown = summary->geometry();
+    QVERIFY(shown.bottom() < form->memoWhoIs()->geometry().top());
+    QVERIFY(form->tsWhoIs->rect().contains(shown));
+    QVERIFY2(summary->verticalScrollBar()->maximum() == 0, "the summary must show without scrolling");
+    QVERIFY(summary->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(form->WhoIsPage->SummaryLines().at(1).Tooltip.contains(QStringLiteral("whois.verisign-grs.com")));
+
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(summary);
+    QVERIFY(reader && reader->textInterface());
+    int start = 0, end = 0;
+    QCOMPARE(reader->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end).trimmed(),
+             lines.first());
+
+    QMenu *menu = form->memoWhoIs()->CreateStandardContextMenu();
+    form->memoWhoIs()->OnContextMenu(menu);
+    QAction *copy = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String("Copy summary"))
+            copy = action;
+    QVERIFY(copy && copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n'));
+    delete menu;
+
+    form->edHost->setText(QStringLiteral("nosuchdomain.test"));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QVERIFY(!summary->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery()->Running(), 20000);
+
+    // A full record from registry and registrar still shows whole.
+    form->WhoIsPage->WhoIsJob = [](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point,
+                                   const TWhoIsAsking &, const TWhoIsHopDone &) {
+        QList<TWhoIsHop> hops;
+        for (const char *server : {"whois.verisign-grs.com", "whois.registrar.example"}) {
+            QFile file(QStringLiteral(QUILLON_SUMMARY_TESTDATA "/%1")
+                           .arg(hops.isEmpty() ? "gtld.txt" : "gtld-registrar.txt"));
+            file.open(QIODevice::ReadOnly);
+            TWhoIsHop hop;
+            hop.Server = QString::fromLatin1(server);
+            hop.Reply = file.readAll();
+            hops << hop;
+        }
+        return hops;
+    };
+    query(QStringLiteral("example.com"));
+    QTRY_VERIFY(summary->isVisible());
+    QVERIFY(summary->toPlainText().count(u'\n') >= 8);
+    QVERIFY(summary->toPlainText().contains(QStringLiteral("Registrant: redacted, US")));
+    QVERIFY(form->tsWhoIs->rect().contains(summary->geometry()));
+    QVERIFY(summary->geometry().bottom() < form->memoWhoIs()->geometry().top());
+    QCOMPARE(summary->verticalScrollBar()->maximum(), 0);
 }
 
 // How a query ends for each kind of server: the memo holds the header, what

@@ -29,3 +29,10 @@ for b in "$build"/bench/bench_*; do
     echo "== $(basename "$b")"
     "$b" --benchmark_min_time=0.2
 done
+
+echo "== the terminal query against the Debian whois client, whole processes"
+if [ -x /usr/bin/whois ]; then
+    bash "$top/bench/terminal-vs-whois.sh" "$build" 21
+else
+    echo "skipped: the Debian whois client is not installed"
+fi

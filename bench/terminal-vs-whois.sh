@@ -4,14 +4,16 @@
 # same loopback .de server, in turns, as whole processes: the median wall
 # time of each over RUNS runs and their ratio; and `quillon --version`, the
 # program's start and end with no query, for the share start-up takes.
-#   bash bench/terminal-vs-whois.sh [BUILD_DIR] [RUNS]
+# DELAY_MS makes the server answer that much later, as a distant one does.
+#   bash bench/terminal-vs-whois.sh [BUILD_DIR] [RUNS] [DELAY_MS]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-21}
+delay=${3:-0}
 client=/usr/bin/whois
 [ -x "$client" ] || { echo "the Debian whois client is not installed" >&2; exit 1; }
 
-exec 3< <("$build/bench/whois_world")
+exec 3< <("$build/bench/whois_world" "$delay")
 world=$!
 trap 'kill "$world" 2>/dev/null' EXIT
 read -r port <&3
@@ -29,5 +31,5 @@ done
 q=$(printf '%s\n' "${quillon[@]}" | median)
 w=$(printf '%s\n' "${whois[@]}" | median)
 s=$(printf '%s\n' "${start[@]}" | median)
-echo "quillon --whois: median ${q} us; whois: median ${w} us; ratio $(awk "BEGIN {printf \"%.2f\", $q / $w}")"
+echo "server answering after ${delay} ms: quillon --whois: median ${q} us; whois: median ${w} us; ratio $(awk "BEGIN {printf \"%.2f\", $q / $w}")"
 echo "quillon --version (start-up alone): median ${s} us"

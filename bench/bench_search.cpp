@@ -1,6 +1,7 @@
 // One keystroke of each search on the domain list (text change to selection),
 // and painting the visible rows of the domain page.
 #include "app/Main.h"
+#include "benchform.h"
 #include "qtbenchmarkmain.h"
 
 #include <QApplication>
@@ -9,17 +10,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-TfrmMain &form()
-{
-    static TfrmMain *instance = [] {
-        auto *f = new TfrmMain;
-        f->show();
-        QApplication::processEvents();
-        return f;
-    }();
-    return *instance;
-}
 
 void typeAlternately(benchmark::State &state, QLineEdit *edit, const QString &a, const QString &b)
 {
@@ -33,19 +23,19 @@ void typeAlternately(benchmark::State &state, QLineEdit *edit, const QString &a,
 void BM_CodeSearchKeystroke(benchmark::State &state)
 {
     // "ZW" is the last row, so each change scans the whole list.
-    typeAlternately(state, form().edCode, QStringLiteral("ZW"), QStringLiteral("ZA"));
+    typeAlternately(state, BenchForm().edCode, QStringLiteral("ZW"), QStringLiteral("ZA"));
 }
 BENCHMARK(BM_CodeSearchKeystroke)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_NameSearchKeystroke(benchmark::State &state)
 {
-    typeAlternately(state, form().edName, QStringLiteral("ZIMBABWE"), QStringLiteral("ZAMBIA"));
+    typeAlternately(state, BenchForm().edName, QStringLiteral("ZIMBABWE"), QStringLiteral("ZAMBIA"));
 }
 BENCHMARK(BM_NameSearchKeystroke)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_PaintVisibleDomainRows(benchmark::State &state)
 {
-    QWidget *viewport = form().lbDomain->viewport();
+    QWidget *viewport = BenchForm().lbDomain->viewport();
     QImage image(viewport->size(), QImage::Format_RGB32);
     for (auto _ : state) {
         viewport->render(&image);

@@ -7,6 +7,7 @@
 #include "app/TodayLine.h"
 #include "data/isocodes.h"
 #include "data/today.h"
+#include "benchform.h"
 #include "qtbenchmarkmain.h"
 
 #include <QApplication>
@@ -15,17 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-TfrmMain &form()
-{
-    static TfrmMain *instance = [] {
-        auto *f = new TfrmMain;
-        f->show();
-        QApplication::processEvents();
-        return f;
-    }();
-    return *instance;
-}
 
 // Two rows in turn, so that every iteration changes the selection.
 void selectAlternately(benchmark::State &state, TListBox *list, int a, int b)
@@ -39,7 +29,7 @@ void selectAlternately(benchmark::State &state, TListBox *list, int a, int b)
 
 void BM_DomainLineOnSelectionChange(benchmark::State &state)
 {
-    TListBox *list = form().lbDomain;
+    TListBox *list = BenchForm().lbDomain;
     list->SetItemIndex(0);
     // A renamed country and a removed code.
     selectAlternately(state, list, int(list->Items().indexOf(QStringLiteral("132MK   Macedonia"))),
@@ -50,7 +40,7 @@ BENCHMARK(BM_DomainLineOnSelectionChange)->Unit(benchmark::kMicrosecond)->Repeti
 void BM_SubdivisionLineOnSelectionChange(benchmark::State &state)
 {
     // England: the longest list of ISO subdivisions to match a name against.
-    TListBox *list = form().lbEngland();
+    TListBox *list = BenchForm().lbEngland();
     list->SetItemIndex(0);
     selectAlternately(state, list, int(list->Items().indexOf(QStringLiteral("        Kent"))),
                       int(list->Items().indexOf(QStringLiteral("        Wiltshire"))));

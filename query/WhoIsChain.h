@@ -94,6 +94,7 @@ private:
     {
         QString Host;
         int Port = 0; // 0: the chain's port
+        QString Address; // where a checked referral's name resolved to; empty: resolve when asked
     };
 
     static TServer FirstServer(const TQueryText &Query, const QStringList &ServerList);
@@ -101,6 +102,9 @@ private:
     bool WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool IanaNamedNone) const;
     QList<TWhoIsHop> AskRdap(const TQueryText &Query, const TWhoIsHop &LastHop, TCancelToken &Stop,
                              TClock::time_point Deadline, const TAskingEvent &OnAsking) const;
+    QString NameRefusal(const TServer &Server) const;
+    QString AddressRefusal(TServer &Server, const TServer &First, TCancelToken &Stop, TClock::time_point Deadline) const;
+    bool Mapped(const QString &Host) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
 
     QStringList FServerList;

@@ -113,6 +113,8 @@ QString EndLine(const TWhoIsHop &Hop)
         return QStringLiteral("[the server did not finish in time]");
     case TWhoIsHop::heCut:
         return QStringLiteral("[reply cut at %1]").arg(SizeText(Hop.Reply.size()));
+    case TWhoIsHop::heRefused:
+        return QStringLiteral("[referral to %1 not followed: %2]").arg(Hop.Server, Hop.Error);
     }
     return QString();
 }

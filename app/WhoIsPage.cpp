@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -222,7 +223,7 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
         return;
     }
     if (WhoIsReply::IsLoneFailure(Hops))
-        ShowMessageBox(Hops.first().Error, TMessageKind::Error);
+        ShowMessageBox(WhoIsReply::OneLine(Hops.first().Error), TMessageKind::Error);
     else
         memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
     for (const TWhoIsHop &hop : Hops)
@@ -259,7 +260,12 @@ void TWhoIsPage::AddCopyRdapJson(QMenu *Menu)
 {
     Menu->addSeparator();
     QAction *copy = Menu->addAction(QStringLiteral("Copy RDAP JSON"), this, [this] {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(FLastRdapJson));
+        // The bytes as they came, even where they are no UTF-8: whoever asks
+        // for the JSON wants what the server sent, not a repaired copy.
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("text/plain"), FLastRdapJson);
+        mime->setData(QStringLiteral("application/rdap+json"), FLastRdapJson);
+        QGuiApplication::clipboard()->setMimeData(mime);
     });
     copy->setEnabled(!FLastRdapJson.isEmpty());
 }

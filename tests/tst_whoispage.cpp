@@ -60,6 +60,7 @@ private slots:
     void serverBehaviours_data();
     void serverBehaviours();
     void copyGivesTheMarksAsShown();
+    void menuCopiesTheLastRdapJson_data();
     void menuCopiesTheLastRdapJson();
     void runningQueryShowsServerAndStop();
     void stopKeepsWhatArrived_data();
@@ -467,7 +468,7 @@ void tst_whoispage::serverBehaviours_data()
                                    << QString::fromUtf8("cafГ©\nя") << false << QString::fromUtf8("я");
     QTest::newRow("bidi overrides and controls")
         << ReplyScript("rlo\xe2\x80\xaeTXT.EXE\n\x01\x1b[31m\tred\x7f\n\xe2\x81\xa6" "a\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c\n")
-        << 20000 << QString::fromUtf8("rlo<U+202E>TXT.EXE\n\u2401\u241b[31m\tred\x7f\n<U+2066>a<U+2069><U+200F><U+061C>")
+        << 20000 << QString::fromUtf8("rlo<U+202E>TXT.EXE\n\u2401\u241b[31m\tred\u2421\n<U+2066>a<U+2069><U+200F><U+061C>")
         << false << QString::fromUtf8("<U+2066>a<U+2069><U+200F><U+061C>");
 }
 
@@ -525,8 +526,17 @@ void tst_whoispage::copyGivesTheMarksAsShown()
 
 // The memo's menu offers the last RDAP answer as the server sent it; before
 // any RDAP answer the entry is there but disabled.
+void tst_whoispage::menuCopiesTheLastRdapJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("UTF-8") << QByteArray(R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM","x":"b\xc3\xbc"})");
+    // Bytes that are no UTF-8 are given as they came, not replaced.
+    QTest::newRow("not UTF-8") << QByteArray("{\"objectClassName\":\"domain\",\"ldhName\":\"EXAMPLE.COM\",\"x\":\"\xff\xfe\xc3\"}");
+}
+
 void tst_whoispage::menuCopiesTheLastRdapJson()
 {
+    QFETCH(QByteArray, json);
     const auto copyRdapJson = [this]() -> QAction * {
         QMenu *menu = form->memoWhoIs()->CreateStandardContextMenu();
         form->memoWhoIs()->OnContextMenu(menu);
@@ -538,7 +548,6 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QAction *copy = copyRdapJson();
     QVERIFY(copy && !copy->isEnabled());
 
-    const QByteArray json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
     form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("RDAP");
@@ -553,7 +562,10 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QVERIFY(copy && copy->isEnabled());
     QGuiApplication::clipboard()->clear();
     copy->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(json));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), json);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("application/rdap+json")), json);
+    if (QString::fromUtf8(json).toUtf8() == json)
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(json));
 }
 
 void tst_whoispage::runningQueryShowsServerAndStop()

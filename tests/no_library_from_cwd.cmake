@@ -3,8 +3,20 @@
 # empty or relative RUNPATH entry would make it search the current folder.
 # Then checks that none of ELFS has such an entry at all.
 #   cmake -DPROGRAM=... -DLIBRARY=... -DNAME=... -DDIR=... -DREADELF=... -DELFS=a;b -P no_library_from_cwd.cmake
+# With INSTALL set, the build is installed under DIR first and ELFS are
+# taken relative to it (no program is run).
+#   cmake -DINSTALL=<build dir> -DDIR=... -DREADELF=... -DELFS=bin/x;lib/y -P no_library_from_cwd.cmake
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
+if(INSTALL)
+    execute_process(COMMAND ${CMAKE_COMMAND} --install "${INSTALL}" --prefix "${DIR}" RESULT_VARIABLE status OUTPUT_QUIET)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the install into ${DIR} failed")
+    endif()
+    list(TRANSFORM ELFS PREPEND "${DIR}/")
+    set(PROGRAM "")
+endif()
+if(PROGRAM)
 file(COPY_FILE "${LIBRARY}" "${DIR}/${NAME}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files QT_QPA_PLATFORM=offscreen "${PROGRAM}" --version
                 WORKING_DIRECTORY "${DIR}"
@@ -21,6 +33,7 @@ foreach(init IN LISTS inits)
         message(FATAL_ERROR "the copy in the current folder was loaded: ${init}")
     endif()
 endforeach()
+endif()
 
 foreach(elf IN LISTS ELFS)
     execute_process(COMMAND "${READELF}" --dynamic "${elf}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
@@ -28,7 +41,9 @@ foreach(elf IN LISTS ELFS)
         message(FATAL_ERROR "readelf failed on ${elf}")
     endif()
     string(REGEX MATCH "\\((RUNPATH|RPATH)\\)[^\n]*\\[([^]\n]*)\\]" entry "${dynamic}")
-    if(entry)
+    if(entry AND INSTALL)
+        message(FATAL_ERROR "${elf} is installed with a search path it does not need: ${entry}")
+    elseif(entry)
         set(path "${CMAKE_MATCH_2}")
         string(REPLACE ":" ";" entries "${path}")
         # An empty entry between colons is not seen by CMake's list split, so

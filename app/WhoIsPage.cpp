@@ -1,5 +1,7 @@
 #include "app/WhoIsPage.h"
 
+#include "app/HostText.h"
+
 #include "components/PXWhoIs.h"
 #include "components/QueryText.h"
 #include "query/WhoIsChain.h"
@@ -163,6 +165,14 @@ void TWhoIsPage::Start()
 
 void TWhoIsPage::edHostChange(QObject *)
 {
+    // A paste of several lines keeps its first; setText comes back here.
+    const QString oneLine = THostText::OneLine(FHost->text());
+    if (oneLine != FHost->text()) {
+        FHost->setText(oneLine);
+        if (!WhoIsQuery()->Running())
+            lblWhoIsStatus()->setText(QStringLiteral("The text held a line break or a control character: only its first line is kept."));
+        return;
+    }
     FButton->setEnabled(WhoIsQuery()->Running() || !FHost->text().isEmpty());
     ShowServer();
 }

@@ -66,6 +66,8 @@ private slots:
     void stopKeepsWhatArrived_data();
     void stopKeepsWhatArrived();
     void closingDuringQueryLeavesNoThread();
+    void pasteKeepsOneLine_data();
+    void pasteKeepsOneLine();
 
 private:
     void pointAt(int port);
@@ -635,6 +637,40 @@ void tst_whoispage::closingDuringQueryLeavesNoThread()
     form->close();
     form.reset();
     QTRY_COMPARE(ThreadCount(), threadsBefore + serverThreads);
+}
+
+// What is pasted into the host edit is one request line at most: the first
+// line, trimmed, and the status line says that the rest was left out. The
+// query that follows sends exactly that line.
+void tst_whoispage::pasteKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("CR LF and a second name") << "example.org\r\nexample.xyz" << "example.org";
+    QTest::newRow("LF, blanks around") << "  example.org \nexample.de\n" << "example.org";
+    QTest::newRow("blank first line") << "\n\t\nexample.org\nx" << "example.org";
+    QTest::newRow("line separator") << u"example.org\u2028example.io"_qs << "example.org";
+    QTest::newRow("NEL") << u"example.org\u0085example.io"_qs << "example.org";
+    QTest::newRow("controls inside") << u"exam\u001bple.org\u0007"_qs << "example.org";
+}
+
+void tst_whoispage::pasteKeepsOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    TLoopbackServer server(ReplyScript("Domain Name: example.org\r\n"));
+    pointAt(server.Port());
+    form->edHost->clear();
+    form->edHost->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form->edHost, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->edHost->text(), kept);
+    QVERIFY2(form->lblWhoIsStatus()->text().contains(QStringLiteral("only its first line is kept")),
+             qPrintable(form->lblWhoIsStatus()->text()));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery()->Running(), 20000);
+    QCOMPARE(server.Connections(), 1);
+    QCOMPARE(server.Received(0), kept.toLatin1() + "\r\n");
 }
 
 QTEST_MAIN(tst_whoispage)

@@ -8,6 +8,7 @@
 #include "query/RdapTransport.h"
 #include "data/rdapbootstrap.h"
 #include "platform/cancel.h"
+#include "loopbackserver.h"
 #include "rdapserver.h"
 
 #include <QDir>
@@ -46,6 +47,8 @@ private slots:
     void thinRegistryPointsToRegistrar();
     void tlsFailureNamesServerAndError();
     void plainHttpOnlyWhereAllowed();
+    void answerReadWithEveryPartBounded_data();
+    void answerReadWithEveryPartBounded();
     void transportModule();
     void stopEndsRequest();
     void deadlineEndsRequest();
@@ -209,6 +212,71 @@ void TestRdapClient::plainHttpOnlyWhereAllowed()
     QCOMPARE(ForTests.Fetch(Url, Stop, NoDeadline).End, TWhoIsHop::heDone);
     const TWhoIsHop Remote = ForTests.Fetch(QUrl(QStringLiteral("http://rdap.example/domain/x.example")), Stop, NoDeadline);
     QCOMPARE(Remote.End, TWhoIsHop::heFailed);
+}
+
+// Answers as a server may frame them, and as a hostile one may never end
+// them: each part of the answer is read within its bound, and a head that
+// never ends fails the request instead of filling the memory.
+void TestRdapClient::answerReadWithEveryPartBounded_data()
+{
+    QTest::addColumn<TServerScript>("script");
+    QTest::addColumn<TWhoIsHop::TEnd>("end");
+    QTest::addColumn<QString>("outcome"); // the error, or a line of the text
+
+    const QByteArray Json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
+    const QByteArray Ok = "HTTP/1.1 200 OK\r\nContent-Type: application/rdap+json\r\n";
+    const QString Failed = QStringLiteral("the RDAP request to 127.0.0.1 failed: ");
+    QTest::newRow("chunked body") << TServerScript{TServerStep::Read(), TServerStep::Write(
+                                         Ok + "Transfer-Encoding: chunked\r\n\r\n10;x=y\r\n" + Json.left(16) + "\r\n"
+                                         + QByteArray::number(Json.size() - 16, 16) + "\r\n" + Json.mid(16)
+                                         + "\r\n0\r\nX-Trailer: t\r\n\r\n"), TServerStep::Silence()}
+                                  << TWhoIsHop::heDone << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("interim answer first") << TServerScript{TServerStep::Read(), TServerStep::Write(
+                                                 "HTTP/1.1 100 Continue\r\n\r\n" + Ok + "Content-Length: "
+                                                 + QByteArray::number(Json.size()) + "\r\n\r\n" + Json), TServerStep::Silence()}
+                                          << TWhoIsHop::heDone << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("body up to the close") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "\r\n" + Json),
+                                                           TServerStep::Finish()}
+                                          << TWhoIsHop::heDone << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("closed in the head") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok), TServerStep::Finish()}
+                                        << TWhoIsHop::heFailed
+                                        << Failed + "the server closed the connection before the answer was complete";
+    QTest::newRow("header lines for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok),
+                                                            TServerStep::Endless("X-Filler: 0123456789\r\n")}
+                                           << TWhoIsHop::heFailed << Failed + "the answer's header section has more than 200 lines";
+    QTest::newRow("one header line for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "X-Big: "),
+                                                               TServerStep::Endless(QByteArray(4096, 'a'))}
+                                              << TWhoIsHop::heFailed << Failed + "the answer's header section is longer than 64 KiB";
+    QTest::newRow("status line for ever") << TServerScript{TServerStep::Read(), TServerStep::Endless(QByteArray(4096, 'H'))}
+                                          << TWhoIsHop::heFailed << Failed + "the answer's header section is longer than 64 KiB";
+    QTest::newRow("chunk size line for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "Transfer-Encoding: chunked\r\n\r\n"),
+                                                               TServerStep::Endless("fff")}
+                                              << TWhoIsHop::heFailed << Failed + "the server's answer has a malformed chunk";
+    QTest::newRow("chunks for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "Transfer-Encoding: chunked\r\n\r\n"),
+                                                      TServerStep::Endless("1000\r\n" + QByteArray(4096, 'x') + "\r\n")}
+                                     << TWhoIsHop::heCut << "the reply of 127.0.0.1 was cut at 1 MiB";
+    QTest::newRow("not HTTP") << TServerScript{TServerStep::Read(), TServerStep::Write("SSH-2.0-x\r\n\r\n"), TServerStep::Silence()}
+                              << TWhoIsHop::heFailed << Failed + "the server's answer is not HTTP";
+}
+
+void TestRdapClient::answerReadWithEveryPartBounded()
+{
+    QFETCH(TServerScript, script);
+    QFETCH(TWhoIsHop::TEnd, end);
+    QFETCH(QString, outcome);
+    TLoopbackServer Server(script);
+    TRdapClient Client;
+    Client.SetAllowLoopbackHttp(true);
+    Client.SetMaxBodySize(1024 * 1024);
+    TCancelToken Stop;
+    const QUrl Url(QStringLiteral("http://127.0.0.1:%1/domain/example.com").arg(Server.Port()));
+    const TWhoIsHop Hop = Client.Fetch(Url, Stop, TClock::now() + std::chrono::seconds(10));
+    QCOMPARE(Hop.End, end);
+    if (end == TWhoIsHop::heDone)
+        QVERIFY2(QString::fromUtf8(Hop.Reply).split(u'\n').contains(outcome), Hop.Reply.constData());
+    else
+        QCOMPARE(Hop.Error, outcome);
+    QVERIFY(Server.Received(0).startsWith("GET /domain/example.com HTTP/1.1\r\nHost: 127.0.0.1:"));
 }
 
 // The transport comes from the program's module; a missing module or one

@@ -144,13 +144,20 @@ void TPXWhoIs::SetDomain(const QString &Value)
 {
     if (Value == FDomain)
         return;
+    SetQuery(TQueryText::Parse(Value));
     FDomain = Value;
-    if (!FAutoSelectServer || Value.isEmpty())
+}
+
+void TPXWhoIs::SetQuery(const TQueryText &Query)
+{
+    FDomain = Query.Typed();
+    FQuery = Query;
+    if (!FAutoSelectServer || FQuery.IsEmpty())
         return;
-    SetHost(ChooseServer(TQueryText::Parse(Value), FServerList));
+    SetHost(ChooseServer(FQuery, FServerList));
 }
 
 QByteArray TPXWhoIs::GetRequest()
 {
-    return TQueryText::Parse(FDomain).Ace().toUtf8() + "\r\n";
+    return FQuery.Ace().toUtf8() + "\r\n";
 }

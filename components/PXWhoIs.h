@@ -32,6 +32,8 @@ public:
 
     QString Domain() const { return FDomain; }
     void SetDomain(const QString &Value);
+    // Domain as the query engine has already parsed it.
+    void SetQuery(const TQueryText &Query);
     bool AutoSelectServer() const { return FAutoSelectServer; }
     void SetAutoSelectServer(bool Value) { FAutoSelectServer = Value; }
     const QStringList &ServerList() const { return FServerList; }
@@ -46,6 +48,7 @@ protected:
 
 private:
     QString FDomain;
+    TQueryText FQuery; // FDomain, parsed
     QStringList FServerList;
     bool FAutoSelectServer = true;
 };

@@ -222,7 +222,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, T
     TPXWhoIs whois;
     whois.SetServerList(FServerList);
     whois.SetAutoSelectServer(false);
-    whois.SetDomain(Query.Name());
+    whois.SetQuery(Query);
 
     QSet<QString> asked;
     bool ianaNamedNone = false;

@@ -49,7 +49,7 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
             client.SetTimeout(timeout);
             client.SetMaxReplySize(maxReplySize);
             BindToQuery(client, Stop, Deadline);
-            client.SetDomain(Query.Name());
+            client.SetQuery(Query);
             hop.Reply = client.Execute();
             hop.End = EndOfExchange(client);
         } catch (const Exception &e) {

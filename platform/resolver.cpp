@@ -1,6 +1,7 @@
 #include "platform/resolver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<TResolver::TLookupFunction> Lookup{&::getaddrinfo};
 
 // What a lookup shares with its thread; the last of the two to let go frees it.
 struct TLookup
@@ -40,7 +43,7 @@ struct TLookup
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         addrinfo *list = nullptr;
-        const int rc = ::getaddrinfo(Name.constData(), nullptr, &hints, &list);
+        const int rc = TResolver::LookupFunction()(Name.constData(), nullptr, &hints, &list);
         const int error = errno;
         QStringList addresses;
         for (const addrinfo *ai = list; ai; ai = ai->ai_next) {
@@ -73,6 +76,16 @@ bool IsNumeric(const QByteArray &Host)
 }
 
 } // namespace
+
+TResolver::TLookupFunction TResolver::LookupFunction()
+{
+    return Lookup.load();
+}
+
+void TResolver::SetLookupFunction(TLookupFunction Function)
+{
+    Lookup.store(Function ? Function : &::getaddrinfo);
+}
 
 TResolver::TResult TResolver::Resolve(const QString &Host, int TimeoutMs, int StopFd, TClock::time_point Deadline)
 {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+struct addrinfo;
+
 // A host name lookup that a stop or a deadline can end. The system resolver
 // cannot be interrupted, so it runs on a thread of its own that nobody waits
 // for: a lookup given up on (or still going when the program ends) runs out
@@ -26,4 +28,10 @@ public:
     // TimeoutMs (0: no limit) and not past Deadline; a read on StopFd (-1:
     // none) ends the wait.
     static TResult Resolve(const QString &Host, int TimeoutMs, int StopFd, TClock::time_point Deadline);
+
+    // The system's getaddrinfo, or for tests a stand-in (one that never
+    // returns, say) for every name looked up here and by the sockets.
+    using TLookupFunction = int (*)(const char *Name, const char *Service, const addrinfo *Hints, addrinfo **Result);
+    static TLookupFunction LookupFunction();
+    static void SetLookupFunction(TLookupFunction Function); // null: getaddrinfo again
 };

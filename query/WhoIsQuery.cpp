@@ -1,6 +1,7 @@
 #include "query/WhoIsQuery.h"
 
 #include "components/PXWhoIs.h"
+#include "platform/mailbox.h"
 
 #include <QMetaObject>
 
@@ -61,7 +62,7 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
 }
 
 TWhoIsQuery::TWhoIsQuery(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), FMailbox(new TMailbox(this))
 {
 }
 
@@ -83,8 +84,7 @@ void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int Deadl
     // Reports are posted to this object: Qt drops them if it is gone by then,
     // and it cannot be gone before the thread has ended.
     const TWhoIsAsking asking = [this](const QString &Protocol, const QString &Server) {
-        QMetaObject::invokeMethod(this, [this, Protocol, Server] { emit Asking(Protocol, Server); },
-                                  Qt::QueuedConnection);
+        FMailbox->Post([this, Protocol, Server] { emit Asking(Protocol, Server); });
     };
     FThread = std::thread([this, Job, Query, stop, deadline, asking] {
         QList<TWhoIsHop> hops;
@@ -96,7 +96,7 @@ void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int Deadl
             failed.Error = QString::fromLocal8Bit(e.what());
             hops.append(failed);
         }
-        QMetaObject::invokeMethod(this, [this, hops] { Done(hops); }, Qt::QueuedConnection);
+        FMailbox->Post([this, hops] { Done(hops); });
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using TClock = std::chrono::steady_clock;
 Q_DECLARE_METATYPE(TWhoIsHop::TEnd)
@@ -490,11 +491,10 @@ void TestRdapClient::liveBootstrapFromTwoThreads()
         TCancelToken Stop;
         Found[I] = TRdapBootstrap::DomainBases(QStringLiteral("yy"), Client, Stop, NoDeadline);
     };
-    std::unique_ptr<QThread> A(QThread::create(Ask, 0)), B(QThread::create(Ask, 1));
-    A->start();
-    B->start();
-    QVERIFY(A->wait(20000));
-    QVERIFY(B->wait(20000));
+    // std::thread, whose join the thread sanitizer sees.
+    std::thread A(Ask, 0), B(Ask, 1);
+    A.join();
+    B.join();
     QCOMPARE(Found[0], QStringList{"https://rdap.yy.example/"});
     QCOMPARE(Found[1], QStringList{"https://rdap.yy.example/"});
     QCOMPARE(TRdapBootstrap::LiveFetches(), 1);

@@ -4,8 +4,9 @@
 #   bash tools/build.sh run     install what is missing, build, start the program
 #   bash tools/build.sh test    install what is missing, build, run all tests, then
 #                               run them again built with the address and
-#                               undefined-behaviour sanitizers (in build-asan/;
-#                               QUILLON_SANITIZE=0 leaves that out)
+#                               undefined-behaviour sanitizers (in build-asan/),
+#                               and with the thread sanitizer (in build-tsan/);
+#                               QUILLON_SANITIZE=0 leaves both out
 set -euo pipefail
 
 mode=${1:-run}
@@ -53,6 +54,16 @@ case "$mode" in
             QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp \
                 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --parallel "$(nproc)"
+            # Any race report fails a test (the sanitizer's exit status); the
+            # suppressions cover Qt's own hand-overs only (tests/tsan.supp
+            # says which), and the round holds a planted race it must report.
+            tsan=${QUILLON_TSAN_BUILD_DIR:-$top/build-tsan}
+            cmake -S "$top" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_BENCHMARKS=OFF \
+                -DQUILLON_SANITIZE=thread
+            cmake --build "$tsan" --parallel "$(nproc)"
+            cd "$tsan"
+            QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$top/tests/tsan.supp \
+                ctest --output-on-failure --parallel "$(nproc)"
         fi
         ;;
     *)

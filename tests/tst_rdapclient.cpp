@@ -91,6 +91,11 @@ void TestRdapClient::initTestCase()
     S.Route(QStringLiteral("/domain/hop2.com"), TRdapRoute::Redirect(307, "/domain/hop3.com"));
     S.Route(QStringLiteral("/domain/hop3.com"), TRdapRoute::Redirect(308, "/domain/example.com"));
     S.Route(QStringLiteral("/domain/loop.com"), TRdapRoute::Redirect(302, "/domain/loop.com"));
+    // Four redirects to a record that is there: the fourth is not followed.
+    S.Route(QStringLiteral("/domain/four1.com"), TRdapRoute::Redirect(302, "/domain/four2.com"));
+    S.Route(QStringLiteral("/domain/four2.com"), TRdapRoute::Redirect(302, "/domain/four3.com"));
+    S.Route(QStringLiteral("/domain/four3.com"), TRdapRoute::Redirect(302, "/domain/four4.com"));
+    S.Route(QStringLiteral("/domain/four4.com"), TRdapRoute::Redirect(302, "/domain/example.com"));
     S.Route(QStringLiteral("/domain/insecure.com"),
             TRdapRoute::Redirect(302, QByteArray("http://127.0.0.1:") + QByteArray::number(S.Port()) + "/domain/example.com"));
     S.Route(QStringLiteral("/domain/huge.com"), TRdapRoute::Json(QByteArray(5 * 1024 * 1024, ' ')));
@@ -126,6 +131,8 @@ void TestRdapClient::fetch_data()
                                      << "Domain Name: XN--BCHER-KVA.EXAMPLE";
     QTest::newRow("redirect loop") << "/domain/loop.com" << TWhoIsHop::heFailed
                                    << "127.0.0.1 redirected more than 3 times" << "/domain/loop.com" << "";
+    QTest::newRow("four redirects") << "/domain/four1.com" << TWhoIsHop::heFailed
+                                    << "127.0.0.1 redirected more than 3 times" << "/domain/four4.com" << "";
     QTest::newRow("redirect to http") << "/domain/insecure.com" << TWhoIsHop::heFailed << Refused
                                       << "/domain/insecure.com" << "";
     QTest::newRow("over 4 MiB") << "/domain/huge.com" << TWhoIsHop::heCut

@@ -55,6 +55,8 @@ private slots:
     void chainsRunOnWorkerThreadsSideBySide();
     void rdapWherePort43Fails_data();
     void rdapWherePort43Fails();
+    void deadlineEndsTheExchangeItself();
+    void workingPort43ReplyIsNotFollowedByRdap();
     void referralsOnlyToPublicServers_data();
     void referralsOnlyToPublicServers();
     void refusedIanaReferralIsNotRemembered();
@@ -406,6 +408,50 @@ void tst_whoischain::rdapWherePort43Fails()
         QVERIFY2(memo.contains(line), qPrintable(memo.join(u'\n')));
     if (rdapStatus == 404)
         QVERIFY2(last.Error.contains(QStringLiteral("no record for example.test")), qPrintable(last.Error));
+    TRdapBootstrap::ForgetLive();
+}
+
+// The deadline ends the exchange then and there: with a silent server and a
+// minute's time-out, the query is over long before the time-out could end it.
+void tst_whoischain::deadlineEndsTheExchangeItself()
+{
+    TServers servers;
+    servers.Add("whois.denic.de", {TServerStep::Read(), TServerStep::Silence()});
+    TWhoIsChain chain = chainFor(servers, 60000);
+    TWhoIsQuery query;
+    QSignalSpy finished(&query, &TWhoIsQuery::Finished);
+    query.Start(chain.Job(), TQueryText::Parse(QStringLiteral("example.de")), 300);
+    QVERIFY(finished.wait(10000));
+    const auto hops = finished.first().first().value<QList<TWhoIsHop>>();
+    QCOMPARE(hops.size(), 1);
+    QCOMPARE(hops[0].End, TWhoIsHop::heDeadline);
+}
+
+// A port-43 answer that came is the answer: with the fallback on and an RDAP
+// service known for the TLD, RDAP is not asked.
+void tst_whoischain::workingPort43ReplyIsNotFollowedByRdap()
+{
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    rdap.Route(QStringLiteral("/domain/example.test"), TRdapRoute::Json(TRdapServer::TestFile(QStringLiteral("domain.json"))));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+
+    TServers servers;
+    servers.Add("whois.iana.org", "domain:       TEST\n\nwhois:        whois.nic.test\n");
+    servers.Add("whois.nic.test", "Domain Name: example.test\r\n");
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.test"), stop, TClock::now() + std::chrono::seconds(20));
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.nic.test"}));
+    for (const TWhoIsHop &hop : hops) {
+        QCOMPARE(hop.Protocol, TWhoIsHop::Whois);
+        QCOMPARE(hop.End, TWhoIsHop::heDone);
+    }
+    QVERIFY2(rdap.Requests().isEmpty(), qPrintable(rdap.Requests().join(u'\n')));
     TRdapBootstrap::ForgetLive();
 }
 

@@ -6,6 +6,9 @@
 #include "components/RunText.h"
 
 #include <QAccessible>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -20,6 +23,8 @@ private slots:
     void namesAndRoles();
     void rowsAreReadWithoutNumberField();
     void barTellsWhereTheKeyboardIs();
+    void barKeysMoveTheFocusAndSayIt_data();
+    void barKeysMoveTheFocusAndSayIt();
 
 private:
     // The interface a path leads to: an object name, then child indexes.
@@ -122,6 +127,63 @@ void tst_accessibility::barTellsWhereTheKeyboardIs()
     QCOMPARE(bar->focusChild()->text(QAccessible::Name), QStringLiteral("USA states"));
     QVERIFY(bar->child(1)->state().selected);
     QVERIFY(!bar->child(0)->state().selected);
+}
+
+namespace {
+
+// The names of the parts each Focus event named, as a screen reader hears them.
+QStringList FocusEvents;
+
+void RecordFocus(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return;
+    QAccessibleInterface *part = event->accessibleInterface();
+    FocusEvents << (part ? part->text(QAccessible::Name) : QString());
+}
+
+} // namespace
+
+// Each key that moves the hot icon moves the bar's focus child and tells the
+// screen reader with a Focus event for the icon.
+void tst_accessibility::barKeysMoveTheFocusAndSayIt_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Down") << QList<int>{Qt::Key_Down} << "WhoIs service";
+    QTest::newRow("Down, Up") << QList<int>{Qt::Key_Down, Qt::Key_Up} << "Domain list";
+    QTest::newRow("End") << QList<int>{Qt::Key_End} << "WhoIs service";
+    QTest::newRow("Down, Home") << QList<int>{Qt::Key_Down, Qt::Key_Home} << "Domain list";
+    QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "Domain list";
+    QTest::newRow("Right past the last") << QList<int>{Qt::Key_Right, Qt::Key_Right} << "WhoIs service";
+}
+
+void tst_accessibility::barKeysMoveTheFocusAndSayIt()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, focused);
+    QAccessibleInterface *bar = find(QStringLiteral("PXOutlookbar"));
+    form->activateWindow();
+    form->PXOutlookbar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->PXOutlookbar->hasFocus());
+    // Back to the first button's first icon.
+    for (int i = 0; i < form->PXOutlookbar->ButtonCount(); ++i)
+        QTest::keyClick(form->PXOutlookbar, Qt::Key_PageUp);
+    QCOMPARE(bar->focusChild()->text(QAccessible::Name), QStringLiteral("Domain list"));
+
+    // As a screen reader would: the headless platform has none of its own.
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    QAccessible::installUpdateHandler(&RecordFocus);
+    FocusEvents.clear();
+    for (int key : keys)
+        QTest::keyClick(form->PXOutlookbar, Qt::Key(key));
+    QAccessible::installUpdateHandler(nullptr);
+    platform->setActive(false);
+    QCOMPARE(bar->focusChild()->text(QAccessible::Name), focused);
+    QCOMPARE(FocusEvents.size(), keys.size());
+    QCOMPARE(FocusEvents.last(), focused);
 }
 
 QTEST_MAIN(tst_accessibility)

@@ -15,7 +15,7 @@ build=${QUILLON_BUILD_DIR:-$top/build}
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libfontconfig-dev
     libbenchmark-dev
     ca-certificates
     fonts-liberation fonts-dejavu-core

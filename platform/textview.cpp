@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -87,7 +89,7 @@ void TTextView::SetText(const QString &Text)
     qsizetype longest = 0;
     for (int i = 0; i < LineCount(); ++i)
         longest = std::max(longest, LineEnd(i) - LineStart(i));
-    FTextWidth = int(std::min<qsizetype>(longest * fontMetrics().horizontalAdvance(u'M'), 1 << 24));
+    FTextWidth = int(std::min<qreal>(std::ceil(longest * QFontMetricsF(font()).horizontalAdvance(u'M')), 1 << 24));
     FAnchor = FCursor = 0;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -169,10 +171,14 @@ TTextView::TSlice TTextView::Slice(int Index) const
     const int x = Margin - horizontalScrollBar()->value();
     if (length <= LongLine)
         return {start, length, x, true};
-    const int advance = std::max(1, fontMetrics().horizontalAdvance(u'M'));
-    const qsizetype first = std::clamp<qsizetype>(horizontalScrollBar()->value() / advance - SliceSlack, 0, length);
-    const qsizetype count = std::min<qsizetype>(length - first, viewport()->width() / advance + 2 * SliceSlack);
-    return {start + first, count, x + int(first * advance), false};
+    // The layout places characters at the font's exact advance, which is
+    // seldom a whole number of pixels: the slice starts where the whole
+    // line would have put its first character.
+    const qreal advance = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'M'));
+    const qsizetype first =
+        std::clamp<qsizetype>(qsizetype(horizontalScrollBar()->value() / advance) - SliceSlack, 0, length);
+    const qsizetype count = std::min<qsizetype>(length - first, qsizetype(viewport()->width() / advance) + 2 * SliceSlack);
+    return {start + first, count, x + qRound(first * advance), false};
 }
 
 void TTextView::UpdateScrollBars()

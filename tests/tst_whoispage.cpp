@@ -49,6 +49,8 @@ private slots:
     void showsReplyLineByLine();
     void longReplyShownFromFirstLine();
     void lineOfAMegabyteScrollsToItsEnd();
+    void longLineDrawnInItsPlace_data();
+    void longLineDrawnInItsPlace();
     void refusedConnectionLeavesMemoEmptyAndTells();
     void secondQueryClearsFirstReply();
     void serverLineFollowsHostText_data();
@@ -274,6 +276,69 @@ void tst_whoispage::lineOfAMegabyteScrollsToItsEnd()
     QVERIFY2(atEnd >= line.size() - 1, qPrintable(QString::number(atEnd)));
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->viewport()->width() - 6, 2));
     QCOMPARE(memo->SelectedText(), line);
+}
+
+namespace {
+
+// The leftmost and rightmost columns of the first text line's rows that
+// differ from the memo's background; -1 for none.
+std::pair<int, int> InkColumns(TTextView *memo)
+{
+    const QImage image = memo->viewport()->grab().toImage();
+    const QRgb base = memo->palette().color(QPalette::Base).rgb();
+    const int rows = std::min(image.height(), memo->fontMetrics().height());
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < rows; ++y)
+            if (image.pixel(x, y) != base) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+} // namespace
+
+// A line too long to lay out whole is drawn a slice at a time: the slice's
+// characters appear where they would if the whole line were drawn. One
+// marker in a line of blanks, scrolled to, is found by its pixels where a
+// marker at the start of a line is, moved by its column.
+void tst_whoispage::longLineDrawnInItsPlace_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("length");
+    QTest::newRow("short line") << 300 << 1000;
+    QTest::newRow("long line, early") << 3000 << 20000;
+    QTest::newRow("long line, middle") << 10000 << 20000;
+    QTest::newRow("line of a megabyte, near the end") << (1 << 20) - 50 << (1 << 20);
+}
+
+void tst_whoispage::longLineDrawnInItsPlace()
+{
+    QFETCH(int, column);
+    QFETCH(int, length);
+    TTextView *memo = form->memoWhoIs();
+    memo->SetText(QStringLiteral("X"));
+    memo->viewport()->repaint();
+    const auto [atStart, atStartRight] = InkColumns(memo);
+    QVERIFY(atStart >= 0);
+
+    QString line(length, u' ');
+    line[column] = u'X';
+    memo->SetText(line);
+    memo->viewport()->repaint();
+    const qreal advance = QFontMetricsF(memo->font()).horizontalAdvance(u'X');
+    QCOMPARE(QFontMetricsF(memo->font()).horizontalAdvance(u' '), advance);
+    const int scroll = std::min(int(column * advance) - 100, memo->horizontalScrollBar()->maximum());
+    memo->horizontalScrollBar()->setValue(scroll);
+    QCOMPARE(memo->horizontalScrollBar()->value(), scroll);
+    memo->viewport()->repaint();
+    const auto [left, right] = InkColumns(memo);
+    // Within a pixel: the slice starts on a whole pixel.
+    QVERIFY2(qAbs(left - (atStart + column * advance - scroll)) <= 1.0, qPrintable(QString::number(left)));
+    QVERIFY2(qAbs(right - (atStartRight + column * advance - scroll)) <= 1.0, qPrintable(QString::number(right)));
 }
 
 void tst_whoispage::refusedConnectionLeavesMemoEmptyAndTells()

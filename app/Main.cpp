@@ -21,6 +21,7 @@
 #include "platform/groupbox.h"
 #include "platform/imagelist.h"
 #include "platform/messagebox.h"
+#include "platform/mnemonicguard.h"
 #include "platform/palette.h"
 #include "platform/splitter.h"
 #include "platform/syscolors.h"
@@ -71,6 +72,7 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int x, int y, int w, int h
     SetPaletteColour(edit, QPalette::Text, SysColor::InfoText());
     if (upperCase)
         edit->setValidator(new TUpperCaseValidator(edit));
+    TMnemonicGuard::Attach(edit);
     return edit;
 }
 
@@ -221,7 +223,7 @@ void TfrmMain::CreateOutlookbar()
     PXOutlookbar->SetButtonFontColor(clWhite);
     PXOutlookbar->SetIconFont(barFont);
     PXOutlookbar->SetIconFontColor(clWhite);
-    PXOutlookbar->SetColor(SysColor::BtnShadow());
+    PXOutlookbar->SetColor(SysColor::BehindWhiteText(SysColor::BtnShadow()));
     PXOutlookbar->SetFrameStyle(bvLowered);
     PXOutlookbar->SetImages(ImageList.get());
     PXOutlookbar->SetScrollDelay(5);

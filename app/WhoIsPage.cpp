@@ -25,6 +25,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// A label is read by its name, and every change of name is told to screen
+// readers (Qt has no live regions to do it more gently). The status line
+// counts seconds; it is told only when what it says besides them changes.
+void ShowStatus(QLabel *Status, const QString &Shown, const QString &Spoken)
+{
+    // A label without a name of its own tells each new text itself: the
+    // text changes while the name is set, so that a change is told once.
+    if (Spoken.isEmpty())
+        Status->setText(Shown);
+    if (Status->accessibleName() != Spoken)
+        Status->setAccessibleName(Spoken);
+    if (!Spoken.isEmpty())
+        Status->setText(Shown);
+}
+
+} // namespace
+
 TWhoIsPage::TWhoIsPage(TPXWhoIs *Component, QLabel *HostLabel, QLineEdit *Host, QPushButton *Button,
                        QWidget *parent)
     : QWidget(parent), FComponent(Component), FHostLabel(HostLabel), FHost(Host), FButton(Button)
@@ -64,12 +83,15 @@ void TWhoIsPage::Build()
     server->setFixedHeight(18);
     server->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     server->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its new text is told to screen readers as a change of name.
+    server->setAccessibleDescription(QStringLiteral("The server the query asks first"));
     // The running query's server and time, under the memo.
     auto *status = new QLabel(this);
     status->setObjectName(QStringLiteral("lblWhoIsStatus"));
     status->setFixedHeight(20);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setTextFormat(Qt::PlainText);
+    status->setAccessibleDescription(QStringLiteral("What the running query is doing"));
     auto *pageLayout = static_cast<QBoxLayout *>(layout());
     pageLayout->addWidget(server);
     pageLayout->addWidget(memo, 1);
@@ -83,6 +105,8 @@ void TWhoIsPage::Build()
 
     connect(FQuery, &TWhoIsQuery::Asking, this,
             [this](const QString &protocol, const QString &server) { WhoIsQueryAsking(protocol, server); });
+    connect(FQuery, &TWhoIsQuery::HopDone, this,
+            [this](const TWhoIsHop &hop) { Guarded([this, &hop] { WhoIsQueryHopDone(hop); }); });
     connect(FQuery, &TWhoIsQuery::Finished, this,
             [this](const QList<TWhoIsHop> &hops) { Guarded([this, &hops] { WhoIsQueryFinished(hops); }); });
     connect(FStatusTimer, &QTimer::timeout, this, [this] { tmWhoIsStatusTimer(FStatusTimer); });
@@ -152,6 +176,7 @@ void TWhoIsPage::btnWhoIsClick(QObject *)
 void TWhoIsPage::Start()
 {
     memoWhoIs()->Clear();
+    FHopsShown = 0;
     FLastRdapJson.clear();
     const TQueryText query = TQueryText::Parse(FHost->text());
     if (query.Kind() == TQueryText::qkNotAQuery) {
@@ -216,11 +241,25 @@ void TWhoIsPage::tmWhoIsStatusTimer(QObject *)
 {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - FAskedSince).count();
-    lblWhoIsStatus()->setText(QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds));
+    ShowStatus(lblWhoIsStatus(), QStringLiteral("Asking %1\u2026 %2 s").arg(FAskedServer).arg(seconds),
+               QStringLiteral("Asking %1\u2026").arg(FAskedServer));
 }
 
-// A query whose only server failed shows the error in a box and leaves the
-// memo empty; anything else goes into the memo, from its first line. A query
+// Each hop's text goes into the memo as soon as the hop has ended, under
+// what is there, leaving the user's selection and scroll position alone.
+void TWhoIsPage::WhoIsQueryHopDone(const TWhoIsHop &Hop)
+{
+    if (FAskWhenStopped)
+        return;
+    const QString text = WhoIsReply::HopText(Hop);
+    memoWhoIs()->Append(FHopsShown == 0 ? text : WhoIsReply::HopSeparator + text);
+    ++FHopsShown;
+    if (Hop.Protocol == TWhoIsHop::Rdap && !Hop.Json.isEmpty())
+        FLastRdapJson = Hop.Json;
+}
+
+// The hops not yet shown (a job may report none on the way) join the memo;
+// a query that brought no answer also names its failures in a box. A query
 // stopped to ask about something else gives way to that.
 void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
 {
@@ -232,13 +271,11 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
         Start();
         return;
     }
-    if (WhoIsReply::IsLoneFailure(Hops))
-        ShowMessageBox(WhoIsReply::OneLine(Hops.first().Error), TMessageKind::Error);
-    else
-        memoWhoIs()->SetText(WhoIsReply::MemoText(Hops));
-    for (const TWhoIsHop &hop : Hops)
-        if (hop.Protocol == TWhoIsHop::Rdap && !hop.Json.isEmpty())
-            FLastRdapJson = hop.Json;
+    for (qsizetype i = FHopsShown; i < Hops.size(); ++i)
+        WhoIsQueryHopDone(Hops.at(i));
+    FHopsShown = 0;
+    if (WhoIsReply::NoAnswer(Hops))
+        ShowMessageBox(WhoIsReply::FailureText(Hops), TMessageKind::Error);
 }
 
 // While a query runs the button is Stop, the page shows the busy cursor and
@@ -246,6 +283,10 @@ void TWhoIsPage::WhoIsQueryFinished(const QList<TWhoIsHop> &Hops)
 void TWhoIsPage::ShowRunning(bool Running)
 {
     FButton->setText(Running ? QStringLiteral("Stop") : QStringLiteral("..."));
+    // "..." says nothing read aloud: the name says what a press does now.
+    FButton->setAccessibleName(Running ? QStringLiteral("Stop") : QStringLiteral("Query"));
+    FButton->setAccessibleDescription(Running ? QStringLiteral("Stop the running query, keeping what arrived")
+                                              : QStringLiteral("Ask the WHOIS server about the host"));
     FButton->resize(Running ? FButton->fontMetrics().horizontalAdvance(FButton->text()) + 10 : 21,
                     FButton->height());
     LayOutHostRow();
@@ -260,7 +301,7 @@ void TWhoIsPage::ShowRunning(bool Running)
         unsetCursor();
         memoWhoIs()->viewport()->setCursor(Qt::IBeamCursor);
         FStatusTimer->stop();
-        lblWhoIsStatus()->clear();
+        ShowStatus(lblWhoIsStatus(), QString(), QString());
     }
 }
 

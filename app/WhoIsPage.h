@@ -54,6 +54,7 @@ public:
     void edHostChange(QObject *Sender);
     void edHostReturnPressed(QObject *Sender);
     void WhoIsQueryAsking(const QString &Protocol, const QString &Server);
+    void WhoIsQueryHopDone(const TWhoIsHop &Hop);
     void WhoIsQueryFinished(const QList<TWhoIsHop> &Hops);
     void tmWhoIsStatusTimer(QObject *Sender);
 
@@ -81,4 +82,5 @@ private:
     QString FAskedServer;
     std::chrono::steady_clock::time_point FAskedSince;
     QByteArray FLastRdapJson; // the last RDAP answer shown, as received
+    qsizetype FHopsShown = 0; // hops of the running query already in the memo
 };

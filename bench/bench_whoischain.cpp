@@ -64,10 +64,11 @@ void BM_ChainAgainstExecutes(benchmark::State &state)
     double chainSeconds = 0;
     double executeSeconds = 0;
     for (auto _ : state) {
-        // Forgetting makes every query start at IANA, as the first one does.
+        // Forgetting makes every query start at IANA, as the first one under
+        // a TLD outside the built-in records does.
         TWhoIsChain::ForgetTldServers();
         chainSeconds += SecondsOf([&] {
-            const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, TClock::time_point::max());
+            const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.invalid"), stop, TClock::time_point::max());
             if (hops.size() != 3)
                 state.SkipWithError("the chain did not take 3 hops");
         });

@@ -2,7 +2,9 @@
 // 4 MiB (median of repetitions), and from Stop to the finished query. Each
 // run also reports the process's peak RSS so far (runs go from small to big).
 #include "app/Main.h"
+#include "app/WhoIsPage.h"
 #include "components/PXWhoIs.h"
+#include "query/WhoIsChain.h"
 #include "platform/textview.h"
 #include "qtbenchmarkmain.h"
 #include "tests/loopbackserver.h"
@@ -17,6 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -91,6 +96,56 @@ void BM_StopToFinished(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StopToFinished)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A query whose first server answers while the second stays silent: from
+// the moment the first server hands over its last byte until the memo holding
+// that reply has painted, while the query goes on. The goal is 5 ms.
+void BM_FirstHopOnScreen(benchmark::State &state)
+{
+    using TClock = std::chrono::steady_clock;
+    const auto form = WhoIsPage(state);
+    std::atomic<TClock::rep> lastByte{0};
+    const QByteArray reply = "refer:        one.example\n\n" + testsupport::NumberedLines(4 << 10, "remarks: ", "\n");
+    // The time is taken as the server starts sending, which counts the
+    // sending too.
+    TLoopbackServer iana({TServerStep::Read(), TServerStep::Answer([&](const QByteArray &) {
+                              lastByte = TClock::now().time_since_epoch().count();
+                              return reply;
+                          }),
+                          TServerStep::Finish()});
+    TLoopbackServer silent({TServerStep::Read(), TServerStep::Silence()});
+    TWhoIsChain chain;
+    chain.SetAddressMap({{QStringLiteral("whois.iana.org"), {iana.AddressText(), iana.Port()}},
+                         {QStringLiteral("one.example"), {silent.AddressText(), silent.Port()}}});
+    chain.SetRdapFallback(false);
+    form->WhoIsPage->WhoIsJob = chain.Job();
+    form->edHost->setText(QStringLiteral("example.invalid"));
+    TTextView *memo = form->memoWhoIs();
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TWhoIsChain::ForgetTldServers();
+        form->btnWhoIsClick(form->btnWhoIs);
+        while (memo->LineCount() == 0)
+            QApplication::processEvents();
+        memo->viewport()->repaint();
+        const TClock::time_point painted = TClock::now();
+        const double ms =
+            std::chrono::duration<double, std::milli>(painted - TClock::time_point(TClock::duration(lastByte.load())))
+                .count();
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1e3);
+        form->btnWhoIsClick(form->btnWhoIs); // stops the silent hop
+        while (form->WhoIsQuery()->Running())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        memo->Clear();
+        lastByte = 0;
+        state.ResumeTiming();
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_FirstHopOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -316,5 +316,7 @@ private:
     void ScrollKeyIconIntoView();
     void ClickAt(const TRect &R);
     void PaintFocus(QPainter &painter);
+    void AnnounceKeyIconLater();
     int FKeyIcon = -1;
+    bool FKeyIconAnnouncePending = false;
 };

@@ -184,6 +184,16 @@ void NotifyKeyIconFocus(TPXOutlookbar *bar)
     QAccessible::updateAccessibility(&event);
 }
 
+void NotifySelected(TPXOutlookbar *bar, int Icon)
+{
+    const int button = bar->SelectedButton();
+    if (!QAccessible::isActive() || button < 0 || button >= bar->ButtonCount()
+        || Icon >= bar->Buttons(button)->Count())
+        return;
+    QAccessibleEvent event(barPart(bar, button, qMax(Icon, -1)), QAccessible::Selection);
+    QAccessible::updateAccessibility(&event);
+}
+
 void InstallOutLookAccessible()
 {
     static const bool installed = (QAccessible::installFactory(OutLookAccessibleFactory), true);

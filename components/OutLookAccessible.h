@@ -14,5 +14,9 @@ QAccessibleInterface *OutLookAccessibleFactory(const QString &classname, QObject
 // the open button's header when it has no icons).
 void NotifyKeyIconFocus(TPXOutlookbar *bar);
 
+// Tells a screen reader that an icon of the open button (Icon -1: the open
+// button itself) has just become the selected one.
+void NotifySelected(TPXOutlookbar *bar, int Icon);
+
 // Installs the factory once; the application calls it at start-up.
 void InstallOutLookAccessible();

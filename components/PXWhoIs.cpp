@@ -4,7 +4,7 @@ namespace {
 
 // Built-in table. The first line is the default: IANA, which answers for
 // every top-level domain, address block and AS number and names the server
-// that holds the record. gs, ms, tc, tf and vg share that host; the four
+// that holds the record. gs, ms, tc, tf and vg share that host; the
 // two-label keys share one server of their own.
 const char *const BuiltInLines[] = {
     "*=whois.iana.org",
@@ -67,7 +67,7 @@ const char *const BuiltInLines[] = {
     "tf=whois.iana.org",
     "th=whois.thnic.co.th",
     "tj=whois.nic.tj",
-    "to=whois.tonicregistry.to",
+    "to=whois.tonic.to",
     "tr=whois.trabis.gov.tr",
     "tw=whois.twnic.net.tw",
     "uk=whois.nic.uk",
@@ -76,6 +76,23 @@ const char *const BuiltInLines[] = {
     "us=whois.nic.us",
     "vg=whois.iana.org",
     "za=whois.registry.net.za",
+    // The operator of the four two-label keys above runs these too.
+    "br.com=whois.centralnic.com",
+    "cn.com=whois.centralnic.com",
+    "de.com=whois.centralnic.com",
+    "eu.com=whois.centralnic.com",
+    "gr.com=whois.centralnic.com",
+    "hu.com=whois.centralnic.com",
+    "jpn.com=whois.centralnic.com",
+    "no.com=whois.centralnic.com",
+    "qc.com=whois.centralnic.com",
+    "ru.com=whois.centralnic.com",
+    "sa.com=whois.centralnic.com",
+    "se.com=whois.centralnic.com",
+    "se.net=whois.centralnic.com",
+    "us.com=whois.centralnic.com",
+    "uy.com=whois.centralnic.com",
+    "za.com=whois.centralnic.com",
 };
 
 } // namespace
@@ -120,13 +137,17 @@ QString TPXWhoIs::ServerIn(const QStringList &Lines, const QString &Key)
 
 // The longest key that is a whole-label suffix of the name wins, so
 // "example.uk.com" takes the uk.com line and "example.co.uk" the uk line.
+// A key names the server for the names under it: the name uk.com itself is
+// registered under com, so a name never matches a key of its own length,
+// except a bare label, which is its own top-level domain.
 // A line whose host is empty or numeric gives way to the "*" line, and that
 // in turn to the fallback host.
 QString TPXWhoIs::ChooseServer(const TQueryText &Query, const QStringList &Lines)
 {
     const QString &name = Query.Ace();
     QString host;
-    for (qsizetype from = 0; from >= 0 && host.isEmpty();) {
+    const qsizetype firstDot = name.indexOf(QLatin1Char('.'));
+    for (qsizetype from = firstDot > 0 ? firstDot + 1 : 0; from >= 0 && host.isEmpty();) {
         const QString suffix = name.mid(from);
         if (!suffix.isEmpty())
             host = ServerIn(Lines, suffix);
@@ -159,5 +180,7 @@ void TPXWhoIs::SetQuery(const TQueryText &Query)
 
 QByteArray TPXWhoIs::GetRequest()
 {
+    if (!FRequest.isEmpty())
+        return FRequest.toUtf8() + "\r\n";
     return FQuery.Ace().toUtf8() + "\r\n";
 }

@@ -38,6 +38,10 @@ public:
     void SetAutoSelectServer(bool Value) { FAutoSelectServer = Value; }
     const QStringList &ServerList() const { return FServerList; }
     void SetServerList(const QStringList &Value);
+    // What Execute sends instead of Domain, for servers that want more than
+    // the name; empty: the domain's ASCII form.
+    const QString &Request() const { return FRequest; }
+    void SetRequest(const QString &Value) { FRequest = Value; }
     QString ServerFor(const QString &Key) const { return ServerIn(FServerList, Key); }
     static QString ServerIn(const QStringList &Lines, const QString &Key);
     // The host that writing Domain chooses from Lines, with AutoSelectServer on.
@@ -49,6 +53,7 @@ protected:
 private:
     QString FDomain;
     TQueryText FQuery; // FDomain, parsed
+    QString FRequest;
     QStringList FServerList;
     bool FAutoSelectServer = true;
 };

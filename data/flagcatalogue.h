@@ -34,3 +34,24 @@ extern const char *const RegionBitmapNames[RegionBitmapCount];
 
 constexpr int BarBitmapCount = 2;
 extern const char *const BarBitmapNames[BarBitmapCount];
+
+// The pictures of countries and territories by code: every ISO 3166-1 alpha-2
+// code but EH, and the codes ISO reserves that are delegated as country-code
+// top-level domains (AC, EU, SU, UK). Sorted by code. A code takes the
+// catalogue's flag where the numbered catalogue has its country (GB and UK
+// both BRITISH, SU the USSR's), a picture of its own beyond the catalogue's
+// 255 (RS SERBIA, ME MONTENEGRO, ...), or, where the territory flies another
+// country's flag, that country's (BV and SJ Norway's, HM Australia's, UM the
+// United States', BQ the Netherlands', and TF, RE, MQ, BL, MF France's).
+struct TCountryFlag {
+    char Code[3];
+    const char *Picture;
+};
+constexpr int CountryFlagCount = 252;
+extern const TCountryFlag CountryFlags[CountryFlagCount];
+
+// The bitmap resource name of the picture for a two-letter code, in either
+// case: FlagForCountryCode(u"RS") is "SERBIA", FlagForCountryCode(u"gb")
+// "BRITISH". nullptr for a code without a picture (EH, the withdrawn codes
+// such as YU or ZR) and for anything that is not two letters.
+const char *FlagForCountryCode(QStringView code);

@@ -19,7 +19,9 @@
 
 // The list box's rows as the view shows them, and as screen readers read them:
 // the fields separated by commas, not the stored text with its number field
-// and padding. The flags are those of an editable string list, which the
+// and padding. Type-ahead matches the display text, the fields separated by a
+// blank, so that a typed letter finds the row whose shown text begins with it.
+// The flags are those of an editable string list, which the
 // view's settings keep from being edited or dragged. A model of its own over
 // the rows the list box holds, rather than a string list model with a copy of
 // them, keeps that model's code out of the first paint.
@@ -38,7 +40,9 @@ public:
     {
         if (!index.isValid() || index.row() >= FListBox->Count())
             return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (role == Qt::DisplayRole)
+            return FListBox->RowFields(index.row()).join(u' ');
+        if (role == Qt::EditRole)
             return FListBox->FItems.at(index.row());
         if (role == Qt::AccessibleTextRole)
             return FListBox->RowFields(index.row()).join(QStringLiteral(", "));

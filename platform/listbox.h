@@ -27,7 +27,8 @@ using TRowFieldsEvent = std::function<QStringList(const QString &Row)>;
 // No row is selected until one is chosen by the user or by SetItemIndex.
 // Ctrl+C and the context menu's "Copy" put the selected rows on the clipboard,
 // one line each, their fields (OnRowFields) separated by tabs; screen readers
-// read a row as its fields separated by commas.
+// read a row as its fields separated by commas, and type-ahead matches the
+// typed text against the start of its fields separated by blanks.
 class TListBox : public QListView
 {
     Q_OBJECT

@@ -23,8 +23,8 @@ QColor WindowText() { return role(QPalette::WindowText); }
 QColor InfoBk() { return role(QPalette::ToolTipBase); }
 QColor InfoText() { return role(QPalette::ToolTipText); }
 // The strip behind white captions: the dark shade of the theme, a little darker
-// still so that white text on it stays readable on light themes.
-QColor AppWorkSpace() { return role(QPalette::Dark).darker(125); }
+// still, so that white text on it stays readable on light themes.
+QColor AppWorkSpace() { return BehindWhiteText(role(QPalette::Dark).darker(125)); }
 QColor Highlight() { return role(QPalette::Highlight); }
 QColor HighlightText() { return role(QPalette::HighlightedText); }
 
@@ -124,14 +124,33 @@ double ContrastRatio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// Darker in small steps, so that a pale shade loses no more than it must.
+// The steps keep whole 8-bit channels: their contrast comes from the table of
+// levels, and start-up does not map the power function for it.
+QColor BehindWhiteText(const QColor &colour)
+{
+    const QColor white(255, 255, 255);
+    const QColor rgb = colour.toRgb();
+    double red = rgb.redF() * 255, green = rgb.greenF() * 255, blue = rgb.blueF() * 255;
+    QColor shade(qRound(red), qRound(green), qRound(blue));
+    while (ContrastRatio(white, shade) < 4.5 && shade != QColor(0, 0, 0)) {
+        red /= 1.02;
+        green /= 1.02;
+        blue /= 1.02;
+        shade = QColor(qRound(red), qRound(green), qRound(blue));
+    }
+    return shade;
+}
+
 QColor ReadableOn(const QColor &colour, const QColor &background, double minimumRatio)
 {
-    if (ContrastRatio(colour, background) >= minimumRatio)
+    // The cores of small antialiased glyphs seldom reach the full colour: the
+    // colour is kept only when it clears the minimum by a little, and a derived
+    // shade aims higher still.
+    if (ContrastRatio(colour, background) >= minimumRatio + 0.25)
         return colour;
     // Blend towards white or black, whichever lies further from the background,
     // in small steps, so that the shade keeps as much of the colour as it can.
-    // A derived shade aims a little higher: the cores of small antialiased
-    // glyphs seldom reach the full colour.
     const double wanted = minimumRatio + 0.5;
     const bool darkBackground = relativeLuminance(background) < 0.18;
     const QColor target = darkBackground ? QColor(Qt::white) : QColor(Qt::black);

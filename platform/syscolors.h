@@ -25,9 +25,14 @@ QColor HighlightText();
 // (L1 + 0.05) / (L2 + 0.05) of their relative luminances, 1 to 21.
 double ContrastRatio(const QColor &a, const QColor &b);
 
+// A background colour for white text: the colour itself when white text on
+// it has the contrast of text (4.5:1), otherwise the nearest darker shade of
+// it that has.
+QColor BehindWhiteText(const QColor &colour);
+
 // A fixed colour that must stay readable on the theme's background: the colour
-// itself when it has the contrast, otherwise the nearest shade of it, lighter
-// on a dark background and darker on a light one, that has.
+// itself when it has the contrast with a little to spare, otherwise the nearest
+// shade of it, lighter on a dark background and darker on a light one, that has.
 QColor ReadableOn(const QColor &colour, const QColor &background, double minimumRatio);
 
 } // namespace SysColor

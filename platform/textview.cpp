@@ -1,6 +1,7 @@
 #include "platform/textview.h"
 
-#include <QAccessibleWidget>
+#include "platform/textviewaccessible.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -23,50 +26,12 @@ constexpr int TabStopWidth = 80; // as the platform's plain text edit sets it
 constexpr qsizetype LongLine = 4096;
 constexpr qsizetype SliceSlack = 64; // columns laid out beyond each side of the view
 
-// What assistive tools see of the view: read-only text whose value is the
-// whole text and whose selection is the view's.
-class TTextViewAccessible : public QAccessibleWidget
-{
-public:
-    explicit TTextViewAccessible(TTextView *view)
-        : QAccessibleWidget(view, QAccessible::EditableText)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return View()->Text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-private:
-    TTextView *View() const { return static_cast<TTextView *>(widget()); }
-};
-
-QAccessibleInterface *TextViewAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TTextView") && object && object->isWidgetType())
-        return new TTextViewAccessible(static_cast<TTextView *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 TTextView::TTextView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(TextViewAccessible), true);
-    Q_UNUSED(accessible);
+    TTextViewAccessible::Install();
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -77,24 +42,57 @@ TTextView::~TTextView() = default;
 
 void TTextView::SetText(const QString &Text)
 {
-    FText = Text;
+    const QString old = std::exchange(FText, Text);
+    const qsizetype oldAnchor = FAnchor;
+    const qsizetype oldCursor = FCursor;
     FStarts.clear();
-    if (!FText.isEmpty()) {
-        FStarts.append(0);
-        for (qsizetype i = FText.indexOf(u'\n'); i >= 0; i = FText.indexOf(u'\n', i + 1))
-            FStarts.append(i + 1);
-    }
-    // The first guess at the width: the longest line in fixed-pitch glyphs.
-    // Lines that turn out wider widen the range when they are drawn.
-    qsizetype longest = 0;
-    for (int i = 0; i < LineCount(); ++i)
-        longest = std::max(longest, LineEnd(i) - LineStart(i));
-    FTextWidth = int(std::min<qreal>(std::ceil(longest * QFontMetricsF(font()).horizontalAdvance(u'M')), 1 << 24));
+    FTextWidth = 0;
+    IndexLines(0);
     FAnchor = FCursor = 0;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    TTextViewAccessible::NotifyTextChange(this, 0, old, FText);
+    TTextViewAccessible::NotifySelectionChange(this, oldAnchor, oldCursor);
+}
+
+void TTextView::Append(const QString &Text)
+{
+    if (Text.isEmpty())
+        return;
+    const qsizetype from = FText.size();
+    FText += Text;
+    IndexLines(from);
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
+    viewport()->update();
+    TTextViewAccessible::NotifyTextChange(this, from, QString(), Text);
+}
+
+// Indexes the lines that start at or after From, which is the old end of the
+// text (the last line may go on) or 0, and widens the first guess at the
+// width: the longest line in fixed-pitch glyphs. Lines that turn out wider
+// widen the range when they are drawn. The range is held in an int, which
+// a line of hundreds of millions of glyphs would pass.
+void TTextView::IndexLines(qsizetype From)
+{
+    if (FText.isEmpty())
+        return;
+    int firstNew = LineCount() == 0 ? 0 : LineCount() - 1;
+    if (FStarts.isEmpty())
+        FStarts.append(0);
+    for (qsizetype i = FText.indexOf(u'\n', From); i >= 0; i = FText.indexOf(u'\n', i + 1))
+        FStarts.append(i + 1);
+    qsizetype longest = 0;
+    for (int i = firstNew; i < LineCount(); ++i)
+        longest = std::max(longest, LineEnd(i) - LineStart(i));
+    const qsizetype limit = std::numeric_limits<int>::max() / 2;
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(u'M');
+    FTextWidth = std::max(FTextWidth, int(std::min<qreal>(std::ceil(longest * advance), limit)));
 }
 
 qsizetype TTextView::LineEnd(int Index) const
@@ -144,9 +142,10 @@ void TTextView::Copy() const
 
 void TTextView::Select(qsizetype Anchor, qsizetype Cursor)
 {
-    FAnchor = Anchor;
-    FCursor = Cursor;
+    const qsizetype oldAnchor = std::exchange(FAnchor, Anchor);
+    const qsizetype oldCursor = std::exchange(FCursor, Cursor);
     viewport()->update();
+    TTextViewAccessible::NotifySelectionChange(this, oldAnchor, oldCursor);
 }
 
 void TTextView::LayOut(QTextLayout &Layout) const
@@ -217,6 +216,10 @@ void TTextView::paintEvent(QPaintEvent *)
             selection.append(range);
         }
         layout.draw(&painter, QPointF(slice.X, (i - first) * height), selection);
+        if (hasFocus() && FCursor >= slice.Start && FCursor <= slice.Start + slice.Length && LineOf(FCursor) == i) {
+            painter.setPen(palette().color(QPalette::Text));
+            layout.drawCursor(&painter, QPointF(slice.X, (i - first) * height), int(FCursor - slice.Start));
+        }
         if (slice.Whole && layout.lineCount() > 0)
             widest = std::max(widest, int(layout.lineAt(0).naturalTextWidth()));
     }
@@ -224,6 +227,17 @@ void TTextView::paintEvent(QPaintEvent *)
         FTextWidth = widest;
         UpdateScrollBars();
     }
+    if (hasFocus())
+        DrawFocusFrame(painter);
+}
+
+// The style's frame looks the same with and without the focus; a dotted line
+// in the text's colour just inside it shows the focus on any palette.
+void TTextView::DrawFocusFrame(QPainter &Painter) const
+{
+    Painter.setPen(QPen(palette().color(QPalette::Text), 0, Qt::DotLine));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 void TTextView::resizeEvent(QResizeEvent *event)
@@ -293,14 +307,83 @@ void TTextView::keyPressEvent(QKeyEvent *event)
         Copy();
     } else if (event == QKeySequence::SelectAll) {
         SelectAll();
-    } else if (event == QKeySequence::MoveToStartOfDocument) {
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
-    } else if (event == QKeySequence::MoveToEndOfDocument) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else if (const qsizetype target = CaretTarget(event); target >= 0) {
+        MoveCaret(target, event->modifiers() & Qt::ShiftModifier);
     } else {
         QAbstractScrollArea::keyPressEvent(event);
     }
+}
+
+qsizetype TTextView::CaretTarget(const QKeyEvent *Event) const
+{
+    const auto is = [Event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
+        return Event->matches(move) || Event->matches(select);
+    };
+    const int line = LineOf(FCursor);
+    const qsizetype column = FCursor - LineStart(line);
+    const int page = std::max(1, viewport()->height() / LineHeight() - 1);
+    const auto onLine = [this, column](int target) {
+        target = std::clamp(target, 0, LineCount() - 1);
+        return std::min(LineStart(target) + column, LineEnd(target));
+    };
+    if (LineCount() == 0)
+        return -1;
+    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar))
+        return std::min(FCursor + 1, FText.size());
+    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar))
+        return std::max<qsizetype>(FCursor - 1, 0);
+    if (is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine))
+        return onLine(line + 1);
+    if (is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine))
+        return onLine(line - 1);
+    if (is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage))
+        return onLine(line + page);
+    if (is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage))
+        return onLine(line - page);
+    if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine))
+        return LineStart(line);
+    if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine))
+        return LineEnd(line);
+    if (is(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument))
+        return 0;
+    if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument))
+        return FText.size();
+    return -1;
+}
+
+void TTextView::MoveCaret(qsizetype Offset, bool Extend)
+{
+    Select(Extend ? FAnchor : Offset, Offset);
+    ScrollToCaret();
+}
+
+// The least scrolling that shows the caret's line and the caret in it.
+void TTextView::ScrollToCaret()
+{
+    const int line = LineOf(FCursor);
+    const int rows = std::max(1, viewport()->height() / LineHeight());
+    QScrollBar *vertical = verticalScrollBar();
+    if (line < vertical->value())
+        vertical->setValue(line);
+    else if (line >= vertical->value() + rows)
+        vertical->setValue(line - rows + 1);
+    const int margin = fontMetrics().horizontalAdvance(u'M');
+    const int x = CaretX(FCursor);
+    QScrollBar *horizontal = horizontalScrollBar();
+    if (x < 0)
+        horizontal->setValue(horizontal->value() + x - margin);
+    else if (x > viewport()->width() - margin)
+        horizontal->setValue(horizontal->value() + x - viewport()->width() + margin);
+}
+
+// The viewport x of the caret before the character at Offset.
+int TTextView::CaretX(qsizetype Offset) const
+{
+    const TSlice slice = Slice(LineOf(Offset));
+    QTextLayout layout(FText.mid(slice.Start, slice.Length));
+    LayOut(layout);
+    const qsizetype inSlice = std::clamp<qsizetype>(Offset - slice.Start, 0, slice.Length);
+    return slice.X + (layout.lineCount() > 0 ? int(layout.lineAt(0).cursorToX(int(inSlice))) : 0);
 }
 
 QMenu *TTextView::CreateStandardContextMenu()

@@ -6,14 +6,19 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QMenu;
+class QPainter;
 class QTextLayout;
 
 // A read-only view of plain text lines that stays fast for megabytes: the
 // text is kept as one string with an index of line starts, and only the lines
 // on screen are laid out and drawn. The user selects with the mouse (shift
 // extends), copies with the keyboard or the context menu, and scrolls both
-// ways; lines are never wrapped.
+// ways; lines are never wrapped. With the focus, a caret shows where the
+// selection ends: the arrow keys, Home, End and the page keys move it (shift
+// extends the selection) and the view follows it, so that a screen reader
+// reads the line or character it reaches.
 class TTextView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -25,6 +30,9 @@ public:
     // Lines are separated by LF. The view shows the start, nothing selected.
     void SetText(const QString &Text);
     void Clear() { SetText(QString()); }
+    // Adds Text at the end (a LF in it starts a new line) and leaves the
+    // selection and the scroll position where they are.
+    void Append(const QString &Text);
     const QString &Text() const { return FText; }
     int LineCount() const { return int(FStarts.size()); }
     QString Line(int Index) const;
@@ -53,6 +61,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class TTextViewAccessible;
+
     qsizetype LineStart(int Index) const { return FStarts[Index]; }
     qsizetype LineEnd(int Index) const;
     int LineOf(qsizetype Offset) const;
@@ -68,8 +78,15 @@ private:
     };
     TSlice Slice(int Index) const;
     void LayOut(QTextLayout &Layout) const;
+    void DrawFocusFrame(QPainter &Painter) const;
     void UpdateScrollBars();
+    void IndexLines(qsizetype From);
     void Select(qsizetype Anchor, qsizetype Cursor);
+    // The offset a caret key moves to from the caret, or -1 for another key.
+    qsizetype CaretTarget(const QKeyEvent *Event) const;
+    void MoveCaret(qsizetype Offset, bool Extend);
+    void ScrollToCaret();
+    int CaretX(qsizetype Offset) const;
 
     QString FText;
     QVector<qsizetype> FStarts;

@@ -221,7 +221,10 @@ private:
 
     bool Append(const QByteArray &Data)
     {
-        FBody += Data.left(qsizetype(FMaxBody + 1 - FBody.size()));
+        // The cap may be "no limit" (the largest qint64): one byte past it
+        // tells a cut body, and nothing here adds to the cap.
+        const qint64 Room = FMaxBody - FBody.size();
+        FBody += Room >= Data.size() ? Data : Data.left(qsizetype(Room + 1));
         if (FBody.size() > FMaxBody) {
             FBody.truncate(qsizetype(FMaxBody));
             FCut = true;

@@ -9,12 +9,15 @@
 
 namespace {
 
-TWhoIsHop Unknown(const QString &Error)
+// A hop for a service that could not be found names what was looked for,
+// so that its header and its failure line say which RDAP was meant.
+TWhoIsHop Unknown(const QString &For, const QString &Error)
 {
     TWhoIsHop Hop;
     Hop.Protocol = TWhoIsHop::Rdap;
+    Hop.Server = QStringLiteral("service for ") + For;
     Hop.End = TWhoIsHop::heFailed;
-    Hop.Error = Error;
+    Hop.Error = Error.isEmpty() ? QStringLiteral("no service known for ") + For : Error;
     return Hop;
 }
 
@@ -53,7 +56,7 @@ QList<TWhoIsHop> TRdapLookup::Domain(const TQueryText &Query, TRdapClient &Clien
     QString Error;
     const QString Base = TRdapBootstrap::PreferredBase(TRdapBootstrap::DomainBases(Tld, Client, Stop, Deadline, &Error));
     if (Base.isEmpty())
-        return {Unknown(Error.isEmpty() ? QStringLiteral("no RDAP service is known for .%1").arg(Tld) : Error)};
+        return {Unknown(u'.' + Tld, Error)};
 
     QList<TWhoIsHop> Hops{Client.Fetch(TRdapBootstrap::DomainUrl(Base, Query.Ace()), Stop, Deadline)};
     if (Hops[0].End != TWhoIsHop::heDone)
@@ -65,9 +68,11 @@ QList<TWhoIsHop> TRdapLookup::Domain(const TQueryText &Query, TRdapClient &Clien
     if (Refusal.isEmpty()) {
         Hops << Client.Fetch(Registrar, Stop, Deadline);
     } else {
-        TWhoIsHop Refused = Unknown(Refusal);
+        TWhoIsHop Refused;
+        Refused.Protocol = TWhoIsHop::Rdap;
         Refused.Server = Registrar.toString();
         Refused.End = TWhoIsHop::heRefused;
+        Refused.Error = Refusal;
         Hops << Refused;
     }
     return Hops;
@@ -78,7 +83,7 @@ TWhoIsHop TRdapLookup::Address(const TQueryText &Query, const QString &WhoisHost
 {
     const QString Base = TRdapBootstrap::AddressBase(WhoisHost);
     if (Base.isEmpty())
-        return Unknown(QStringLiteral("no RDAP service is known for %1").arg(WhoisHost));
+        return Unknown(WhoisHost, QString());
     return Client.Fetch(Query.Kind() == TQueryText::qkAsNumber ? TRdapBootstrap::AutnumUrl(Base, Query.Name())
                                                                 : TRdapBootstrap::IpUrl(Base, Query.Name()),
                         Stop, Deadline);

@@ -5,6 +5,8 @@
 #include "query/RdapLookup.h"
 #include "query/ReferralPolicy.h"
 #include "components/PXWhoIs.h"
+#include "components/WhoIsServers.h"
+#include "data/tldsnapshot.h"
 #include "platform/cancel.h"
 #include "platform/resolver.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -147,8 +150,9 @@ void TWhoIsChain::ForgetTldServers()
 }
 
 // The table's choice, except that IANA is asked first about a top-level
-// domain itself and about addresses, and that a top-level domain IANA has
-// already named a server for goes straight to that server.
+// domain itself and about addresses. A name the table leaves to IANA goes to
+// the server IANA named for its TLD in this process, else to the one the
+// built-in copy of IANA's records names.
 TWhoIsChain::TServer TWhoIsChain::FirstServer(const TQueryText &Query, const QStringList &ServerList)
 {
     if (!Query.IsQuery())
@@ -157,9 +161,40 @@ TWhoIsChain::TServer TWhoIsChain::FirstServer(const TQueryText &Query, const QSt
     TServer server{TPXWhoIs::FallbackHost, 0};
     if (isName)
         server.Host = TPXWhoIs::ChooseServer(Query, ServerList);
-    if (isName && IsIana(server.Host))
-        RememberedTldServer(Query.Tld(), server.Host, server.Port);
+    if (isName && IsIana(server.Host) && !RememberedTldServer(Query.Tld(), server.Host, server.Port)) {
+        const TServer built = SnapshotServer(Query.Tld());
+        if (!built.Host.isEmpty())
+            server = built;
+    }
     return server;
+}
+
+TWhoIsChain::TServer TWhoIsChain::SnapshotServer(const QString &Tld)
+{
+    const TTldRecord *record = TldSnapshot::Find(Tld);
+    TServer server;
+    if (record && IsHostName(QString::fromLatin1(record->Whois))) {
+        server.Host = QString::fromLatin1(record->Whois);
+        server.FromSnapshot = true;
+    }
+    return server;
+}
+
+// IANA's answer to a name under a TLD that the root zone does not hold.
+bool TWhoIsChain::IanaKnowsNoSuchTld(const QByteArray &Reply)
+{
+    return Reply.contains("returned 0 objects");
+}
+
+QString TWhoIsChain::OutOfDateNote(const QString &Tld, const TServer &Stale, const TServer &Referred)
+{
+    if (Referred.Host.compare(Stale.Host, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("[IANA names %1 for .%2 too, as the built-in record does: that server failed]")
+            .arg(Stale.Host, Tld);
+    const QString named = Referred.Host.isEmpty() ? QStringLiteral("IANA names no port-43 server")
+                                                  : QStringLiteral("IANA names ") + ServerName(Referred.Host, Referred.Port);
+    return QStringLiteral("[the built-in record of .%1 was out of date: it names %2, which failed; %3]")
+        .arg(Tld, Stale.Host, named);
 }
 
 QString TWhoIsChain::FirstServerText(const TQueryText &Query, const QStringList &ServerList)
@@ -169,8 +204,9 @@ QString TWhoIsChain::FirstServerText(const TQueryText &Query, const QStringList 
     QString text = ServerName(server.Host, server.Port);
     if (IsIana(server.Host) && Query.Kind() != TQueryText::qkTopLevel)
         text += QStringLiteral(", then the server it names");
-    const bool rdapKnown = Query.IsAddress() || (isName && !TRdapBootstrap::SnapshotBases(Query.Tld()).isEmpty());
-    if (rdapKnown && !server.Host.isEmpty())
+    // Every name and address falls back to RDAP; a bare label is answered by
+    // IANA's record alone.
+    if ((isName || Query.IsAddress()) && !server.Host.isEmpty())
         text += QStringLiteral(", then RDAP if port 43 fails");
     return text;
 }
@@ -207,13 +243,20 @@ TWhoIsChain::TServer TWhoIsChain::Referral(const QByteArray &Reply, bool FromIan
 TWhoIsJob TWhoIsChain::Job() const
 {
     return [chain = *this](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline,
-                           const TWhoIsAsking &OnAsking) mutable { return chain.Run(Query, Stop, Deadline, OnAsking); };
+                           const TWhoIsAsking &OnAsking, const TWhoIsHopDone &OnHop) mutable {
+        return chain.Run(Query, Stop, Deadline, OnAsking, OnHop);
+    };
 }
 
 QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline,
-                                  const TAskingEvent &OnAsking)
+                                  const TAskingEvent &OnAsking, const THopEvent &OnHop)
 {
     QList<TWhoIsHop> hops;
+    const auto add = [&hops, &OnHop](const TWhoIsHop &Hop) {
+        hops << Hop;
+        if (OnHop)
+            OnHop(Hop);
+    };
     TServer next = FirstServer(Query, FServerList);
     if (next.Host.isEmpty())
         return hops;
@@ -225,47 +268,71 @@ QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, T
     whois.SetQuery(Query);
 
     QSet<QString> asked;
-    bool ianaNamedNone = false;
+    TServer stale; // the built-in record's server, where it failed
+    bool port43Failed = false;
     for (;;) {
         if (Stop.Cancelled()) {
-            hops << Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heStopped);
+            add(Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heStopped));
             break;
         }
         if (DeadlinePassed(Deadline)) {
-            hops << Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heDeadline);
+            add(Unasked(ServerName(next.Host, next.Port), TWhoIsHop::heDeadline));
             break;
         }
         if (OnAsking)
             OnAsking(TWhoIsHop::Whois, ServerName(next.Host, next.Port));
-        hops << AskOne(whois, next, Stop, Deadline);
+        TWhoIsHop hop = AskOne(whois, next, Query, Stop, Deadline);
         asked << next.Host.toLower();
-        if (hops.last().End != TWhoIsHop::heDone)
-            break;
-
+        if (hop.End == TWhoIsHop::heFailed && next.FromSnapshot) {
+            // The built-in record may be out of date: IANA knows.
+            add(hop);
+            stale = next;
+            next = TServer{TPXWhoIs::FallbackHost, 0};
+            continue;
+        }
         const bool fromIana = IsIana(next.Host);
-        TServer referred = Referral(hops.last().Reply, fromIana);
-        if (referred.Host.isEmpty()) {
-            ianaNamedNone = fromIana;
+        TServer referred = hop.End == TWhoIsHop::heDone ? Referral(hop.Reply, fromIana) : TServer{};
+        if (fromIana && !stale.Host.isEmpty())
+            hop.Note = OutOfDateNote(Query.Tld(), stale, referred);
+        const bool noSuchTld = fromIana && hop.End == TWhoIsHop::heDone && referred.Host.isEmpty()
+                               && Query.IsDomain() && IanaKnowsNoSuchTld(hop.Reply);
+        if (noSuchTld)
+            hop.Note = QStringLiteral("[no such top-level domain: .%1]").arg(Query.Tld());
+        add(hop);
+        if (hop.End != TWhoIsHop::heDone) {
+            port43Failed = hop.End == TWhoIsHop::heFailed;
             break;
         }
-        // A bare label asks about the top-level domain itself: IANA's record
-        // is the answer, and the server it names is shown, not asked.
-        const bool askNext = Query.Kind() != TQueryText::qkTopLevel && !asked.contains(referred.Host) && hops.size() < MaxHops;
+        if (referred.Host.isEmpty()) {
+            // IANA naming no port-43 server leaves the name to RDAP.
+            port43Failed = fromIana && !noSuchTld;
+            break;
+        }
+        const bool askNext = Query.Kind() != TQueryText::qkTopLevel && hops.size() < MaxHops
+                             && !asked.contains(referred.Host);
         QString refusal = NameRefusal(referred);
         if (refusal.isEmpty() && askNext)
             refusal = AddressRefusal(referred, first, Stop, Deadline);
         if (!refusal.isEmpty()) {
-            hops << Unasked(ServerName(referred.Host, referred.Port), TWhoIsHop::heRefused, refusal);
+            add(Unasked(ServerName(referred.Host, referred.Port), TWhoIsHop::heRefused, refusal));
             break;
         }
         if (fromIana && Query.IsDomain())
             RememberTldServer(Query.Tld(), referred.Host, referred.Port);
-        if (!askNext)
+        // A bare label asks about the top-level domain itself: IANA's record
+        // is the answer, and the server it names is shown, not asked.
+        if (Query.Kind() == TQueryText::qkTopLevel || hops.size() >= MaxHops)
             break;
+        if (asked.contains(referred.Host)) {
+            // IANA naming again the built-in server that failed.
+            port43Failed = !stale.Host.isEmpty() && fromIana;
+            break;
+        }
         next = referred;
     }
-    if (WantsRdap(hops, Query, ianaNamedNone))
-        hops << AskRdap(Query, hops.last(), Stop, Deadline, OnAsking);
+    if (WantsRdap(hops, Query, port43Failed))
+        for (const TWhoIsHop &hop : AskRdap(Query, hops.last(), Stop, Deadline, OnAsking))
+            add(hop);
     return hops;
 }
 
@@ -273,11 +340,11 @@ QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, T
 // or when IANA's record names no port-43 server for the domain's TLD. A bare
 // label is answered by IANA's record alone, and a reply that came is never
 // replaced.
-bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool IanaNamedNone) const
+bool TWhoIsChain::WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool Port43Failed) const
 {
     if (!FRdapFallback || Hops.isEmpty() || Query.Kind() == TQueryText::qkTopLevel)
         return false;
-    return Hops.last().End == TWhoIsHop::heFailed || (Query.Kind() == TQueryText::qkName && IanaNamedNone);
+    return Port43Failed && (Query.Kind() == TQueryText::qkName || Hops.last().End == TWhoIsHop::heFailed);
 }
 
 // The RDAP hops for a name (the registry's record, and the registrar's where
@@ -291,7 +358,8 @@ QList<TWhoIsHop> TWhoIsChain::AskRdap(const TQueryText &Query, const TWhoIsHop &
     if (OnAsking)
         OnAsking(TWhoIsHop::Rdap, Query.IsAddress() ? LastHop.Server : QStringLiteral(".") + Query.Tld());
     TRdapClient client;
-    client.SetMaxBodySize(FMaxReplySize);
+    // 0 sets no limit, as for port 43.
+    client.SetMaxBodySize(FMaxReplySize > 0 ? FMaxReplySize : std::numeric_limits<qint64>::max() - 1);
     client.SetExtraCaCertificates(FRdapCaPem);
     client.SetAllowLoopbackHttp(FRdapAllowLoopbackHttp);
     if (Query.IsAddress())
@@ -346,12 +414,18 @@ QString TWhoIsChain::AddressRefusal(TServer &Server, const TServer &First, TCanc
     return refusal;
 }
 
-// One exchange with one server, bounded by what is left of the query's time.
-TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop,
+// One exchange with one server, bounded by what is left of the query's time,
+// in the form of request the server needs.
+TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, const TQueryText &Query, TCancelToken &Stop,
                               TClock::time_point Deadline)
 {
     TWhoIsHop hop;
     hop.Server = ServerName(Server.Host, Server.Port);
+    const QString request = WhoIsServers::Request(Server.Host, Query);
+    if (request != Query.Name())
+        hop.Request = request;
+    hop.Charset = WhoIsServers::Charset(Server.Host);
+    WhoIs.SetRequest(request);
 
     const auto mapped = FAddressMap.constFind(Server.Host.toLower());
     if (mapped != FAddressMap.cend()) {

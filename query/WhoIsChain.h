@@ -25,6 +25,10 @@ class TPXWhoIs;
 // chain. What IANA names for a top-level domain is remembered for the life of
 // the process, so the next query under it starts at the registry.
 //
+// A name under a TLD the table does not know starts at the server the
+// built-in copy of IANA's records names; where that server fails, IANA is
+// asked live and the memo says the built-in record was out of date.
+//
 // Where port 43 gives no answer (a server failed, or IANA names no port-43
 // server for the domain's TLD), the chain asks RDAP over HTTPS once, after
 // the port-43 hops: the registry's record found through IANA's bootstrap, and
@@ -38,6 +42,7 @@ public:
     static constexpr int MaxHops = 4;
     using TClock = std::chrono::steady_clock;
     using TAskingEvent = std::function<void(const QString &Protocol, const QString &Server)>;
+    using THopEvent = TWhoIsHopDone;
 
     // Where a host name is to be reached instead of its own address and port.
     struct TEndpoint
@@ -65,14 +70,15 @@ public:
     // Asks the servers in turn and returns one hop for each server asked. A
     // Stop or a Deadline that comes between hops ends the chain with a hop for
     // the server that was not asked, ended heStopped or heDeadline.
-    // OnAsking, when set, is called on the calling thread before each hop.
+    // OnAsking, when set, is called on the calling thread before each hop,
+    // OnHop with each hop as soon as it has ended.
     // TClock::time_point::max() as Deadline sets no limit beyond Timeout.
     QList<TWhoIsHop> Run(const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline,
-                         const TAskingEvent &OnAsking = {});
+                         const TAskingEvent &OnAsking = {}, const THopEvent &OnHop = {});
     QList<TWhoIsHop> Run(const QString &Typed, TCancelToken &Stop, TClock::time_point Deadline,
-                         const TAskingEvent &OnAsking = {})
+                         const TAskingEvent &OnAsking = {}, const THopEvent &OnHop = {})
     {
-        return Run(TQueryText::Parse(Typed), Stop, Deadline, OnAsking);
+        return Run(TQueryText::Parse(Typed), Stop, Deadline, OnAsking, OnHop);
     }
     // Run, with a copy of this chain's settings, as the job of the WhoIs page.
     TWhoIsJob Job() const;
@@ -94,18 +100,23 @@ private:
     {
         QString Host;
         int Port = 0; // 0: the chain's port
+        bool FromSnapshot = false; // named by the built-in copy of IANA's records
         QString Address; // where a checked referral's name resolved to; empty: resolve when asked
     };
 
     static TServer FirstServer(const TQueryText &Query, const QStringList &ServerList);
     static TServer Referral(const QByteArray &Reply, bool FromIana);
-    bool WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool IanaNamedNone) const;
+    static TServer SnapshotServer(const QString &Tld);
+    static bool IanaKnowsNoSuchTld(const QByteArray &Reply);
+    static QString OutOfDateNote(const QString &Tld, const TServer &Stale, const TServer &Referred);
+    bool WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool Port43Failed) const;
     QList<TWhoIsHop> AskRdap(const TQueryText &Query, const TWhoIsHop &LastHop, TCancelToken &Stop,
                              TClock::time_point Deadline, const TAskingEvent &OnAsking) const;
     QString NameRefusal(const TServer &Server) const;
     QString AddressRefusal(TServer &Server, const TServer &First, TCancelToken &Stop, TClock::time_point Deadline) const;
     bool Mapped(const QString &Host) const;
-    TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, TCancelToken &Stop, TClock::time_point Deadline);
+    TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, const TQueryText &Query, TCancelToken &Stop,
+                     TClock::time_point Deadline);
 
     QStringList FServerList;
     int FPort;

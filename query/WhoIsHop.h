@@ -23,8 +23,11 @@ struct TWhoIsHop
 
     QString Protocol = Whois;
     QString Server;   // the host asked, or for RDAP the URL fetched
+    QString Request;  // port 43: the line sent (no CR LF) where it is not the name as typed
+    QByteArray Charset; // port 43: the server's character set; empty for UTF-8
     QByteArray Reply; // the bytes received (for RDAP: the rendered text, UTF-8)
     QByteArray Json;  // RDAP only: the JSON body as received
     TEnd End = heDone;
     QString Error;    // heFailed: why, in words for the user
+    QString Note;     // what the query learnt beyond the reply, shown under it
 };

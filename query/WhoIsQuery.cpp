@@ -38,7 +38,8 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
     const int port = Settings.Port();
     const int timeout = Settings.Timeout();
     const int maxReplySize = Settings.MaxReplySize();
-    return [=](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline, const TWhoIsAsking &OnAsking) {
+    return [=](const TQueryText &Query, TCancelToken &Stop, TClock::time_point Deadline, const TWhoIsAsking &OnAsking,
+               const TWhoIsHopDone &) {
         TWhoIsHop hop;
         hop.Server = server;
         OnAsking(hop.Protocol, hop.Server);
@@ -86,10 +87,13 @@ void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int Deadl
     const TWhoIsAsking asking = [this](const QString &Protocol, const QString &Server) {
         FMailbox->Post([this, Protocol, Server] { emit Asking(Protocol, Server); });
     };
-    FThread = std::thread([this, Job, Query, stop, deadline, asking] {
+    const TWhoIsHopDone hopDone = [this](const TWhoIsHop &Hop) {
+        FMailbox->Post([this, Hop] { emit HopDone(Hop); });
+    };
+    FThread = std::thread([this, Job, Query, stop, deadline, asking, hopDone] {
         QList<TWhoIsHop> hops;
         try {
-            hops = Job(Query, *stop, deadline, asking);
+            hops = Job(Query, *stop, deadline, asking, hopDone);
         } catch (const std::exception &e) {
             TWhoIsHop failed;
             failed.End = TWhoIsHop::heFailed;

@@ -20,12 +20,15 @@ class TMailbox;
 // Called on the worker each time the query turns to another server.
 using TWhoIsAsking = std::function<void(const QString &Protocol, const QString &Server)>;
 
+// Called on the worker with each hop as soon as it has ended.
+using TWhoIsHopDone = std::function<void(const TWhoIsHop &Hop)>;
+
 // A whole query, run on the worker: asks one server after another until the
 // answer is complete, Stop is cancelled or Deadline has passed, and returns
 // every server asked, in order. It must not throw and must not touch widgets.
 using TWhoIsJob = std::function<QList<TWhoIsHop>(const TQueryText &Query, TCancelToken &Stop,
                                                  std::chrono::steady_clock::time_point Deadline,
-                                                 const TWhoIsAsking &OnAsking)>;
+                                                 const TWhoIsAsking &OnAsking, const TWhoIsHopDone &OnHop)>;
 
 // One hop of a query under the query's bounds: Client gets the stop token and
 // what is left of Deadline (at least 1 ms; none when Deadline is the clock's
@@ -56,6 +59,8 @@ public:
 
 signals:
     void Asking(const QString &Protocol, const QString &Server);
+    // A hop has ended; Finished still brings the whole list.
+    void HopDone(const TWhoIsHop &Hop);
     void Finished(const QList<TWhoIsHop> &Hops);
 
 private:

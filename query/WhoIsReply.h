@@ -25,6 +25,11 @@ QList<QByteArray> SplitLines(const QByteArray &reply);
 // Cyrillic code page. A reply that was broken off (Complete false) may end
 // inside a UTF-8 sequence; that last piece is left out.
 QString MemoText(const QByteArray &reply, bool Complete = true);
+// The reply of a server that writes in Charset ("ISO-8859-1", "ISO-8859-9",
+// "ISO-2022-JP", "CP1251"; empty for UTF-8): read in that set, except that an
+// 8-bit reply that is valid UTF-8 with bytes above 127 is UTF-8, and
+// ISO-2022-JP is taken only where its escape sequences are.
+QString MemoText(const QByteArray &reply, bool Complete, const QByteArray &Charset);
 QStringList MemoLines(const QByteArray &reply);
 
 // Text for one line of the memo, the status line or a message, shown as the
@@ -36,13 +41,24 @@ QString OneLine(const QString &Text);
 // How the memo and the status line name a server: "whois.iana.org",
 // "RDAP https://...".
 QString ServerName(const QString &Protocol, const QString &Server);
-// The line above a hop's reply: "[whois.iana.org]", "[RDAP https://...]".
+// The line above a hop's reply: "[WHOIS whois.iana.org]", "[RDAP https://...]",
+// with the request where it is not the typed name:
+// "[WHOIS whois.denic.de, asked "-T dn,ace example.de"]".
 QString HeaderLine(const TWhoIsHop &Hop);
 // The line below a hop's reply that says how it ended; empty for heDone.
 QString EndLine(const TWhoIsHop &Hop);
+// One hop: its header, its reply, how it ended and what the query learnt.
+QString HopText(const TWhoIsHop &Hop);
+// What stands between two hops' texts: an empty line.
+inline const QString HopSeparator = QStringLiteral("\n\n");
 // All hops in the order asked, each under its header and an empty line
 // between two hops.
 QString MemoText(const QList<TWhoIsHop> &Hops);
+// A query that brought no answer: its last hop failed, and every other one
+// failed too or was IANA's record leading on.
+bool NoAnswer(const QList<TWhoIsHop> &Hops);
+// The failure lines of all hops that failed, one a line.
+QString FailureText(const QList<TWhoIsHop> &Hops);
 // A query whose one and only hop failed: the page shows the error in a box
 // and leaves the memo empty.
 bool IsLoneFailure(const QList<TWhoIsHop> &Hops);

@@ -1,5 +1,6 @@
 // The window from the keyboard alone: every page and the About box, the
-// mnemonics, and copying list rows with Ctrl+C or the context menu.
+// mnemonics, type-ahead in the lists, and copying list rows with Ctrl+C or
+// the context menu.
 #include "formfixture.h"
 #include "loopbackserver.h"
 
@@ -32,6 +33,10 @@ private slots:
     void mnemonicsGoToTheirEdits_data();
     void mnemonicsGoToTheirEdits();
     void mnemonicsAreUnderlined();
+    void mnemonicsTypeNothing_data();
+    void mnemonicsTypeNothing();
+    void typeAheadMatchesTheRowAsShown_data();
+    void typeAheadMatchesTheRowAsShown();
     void copiesCodeAndName_data();
     void copiesCodeAndName();
     void contextMenuCopies();
@@ -182,6 +187,73 @@ void tst_keyboard::mnemonicsAreUnderlined()
     QVERIFY(form->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, form->lblCode));
     QCOMPARE(form->lblCode->text(), QStringLiteral("by &Code:"));
     QCOMPARE(form->lblName->buddy(), form->edName);
+}
+
+void tst_keyboard::mnemonicsTypeNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Alt+C from the name edit") << 0 << "edName" << int(Qt::Key_C) << "edCode";
+    QTest::newRow("Alt+N from the code edit") << 0 << "edCode" << int(Qt::Key_N) << "edName";
+    QTest::newRow("Alt+H from the host edit") << 1 << "edHost" << int(Qt::Key_H) << "edHost";
+    // No label on show carries these letters: they do nothing at all.
+    QTest::newRow("Alt+C on the WhoIs page") << 1 << "edHost" << int(Qt::Key_C) << "edHost";
+    QTest::newRow("Alt+N on the WhoIs page") << 1 << "edHost" << int(Qt::Key_N) << "edHost";
+    QTest::newRow("Alt+H on the domain list") << 0 << "edCode" << int(Qt::Key_H) << "edCode";
+    QTest::newRow("Alt+H on a subdivision page") << 16 << "edName" << int(Qt::Key_H) << "edName";
+}
+
+// A mnemonic moves the focus and nothing more: no edit gets a letter, so no
+// search runs and the host edit keeps what was typed.
+void tst_keyboard::mnemonicsTypeNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QString, from);
+    QFETCH(int, letter);
+    QFETCH(QString, to);
+    showPage(*form, page);
+    form->edHost->setText(QStringLiteral("example.test"));
+    TListBox *list = listOnShow(*form);
+    const int row = list ? list->ItemIndex() : -1;
+    QWidget *start = form->findChild<QWidget *>(from);
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    key(Qt::Key(letter), Qt::AltModifier);
+    QCOMPARE(focused()->objectName(), to);
+    QCOMPARE(form->edCode->text(), QString());
+    QCOMPARE(form->edName->text(), QString());
+    QCOMPARE(form->edHost->text(), QStringLiteral("example.test"));
+    if (list)
+        QCOMPARE(list->ItemIndex(), row);
+}
+
+void tst_keyboard::typeAheadMatchesTheRowAsShown_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("row");  // the stored row then selected; empty: none
+    QTest::newRow("domains: a letter finds a code") << 0 << "b" << " 41BA   Bosnia-Herzegovina";
+    QTest::newRow("domains: two letters") << 0 << "be" << " 44BE   Belgium";
+    QTest::newRow("domains: the hidden number finds nothing") << 0 << "2" << "";
+    QTest::newRow("US states: a code") << 2 << "az" << "204AZ   Arizona";
+    QTest::newRow("US states: a row without a code by its name") << 2 << "alb" << "        Alberta";
+    QTest::newRow("US states: the hidden number finds nothing") << 2 << "20" << "";
+}
+
+void tst_keyboard::typeAheadMatchesTheRowAsShown()
+{
+    QFETCH(int, page);
+    QFETCH(QString, typed);
+    QFETCH(QString, row);
+    showPage(*form, page);
+    TListBox *list = listOnShow(*form);
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    list->SetItemIndex(-1);
+    QTest::keyClicks(list, typed);
+    QCOMPARE(selectedRow(list), row);
 }
 
 void tst_keyboard::copiesCodeAndName_data()

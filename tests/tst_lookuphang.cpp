@@ -38,7 +38,7 @@ int NeverAnswers(const char *, const char *, const addrinfo *, addrinfo **)
 TWhoIsJob RdapJob()
 {
     return [](const TQueryText &, TCancelToken &Stop, std::chrono::steady_clock::time_point Deadline,
-              const TWhoIsAsking &) {
+              const TWhoIsAsking &, const TWhoIsHopDone &) {
         TRdapClient Client;
         return QList<TWhoIsHop>{Client.Fetch(QUrl(QStringLiteral("https://rdap.hang.example/domain/example.example")),
                                              Stop, Deadline)};

@@ -25,6 +25,12 @@ private slots:
     void codePageTableMatchesConverter();
     void loopbackAddresses_data();
     void loopbackAddresses();
+    void workSpaceCarriesWhiteText_data();
+    void workSpaceCarriesWhiteText();
+    void shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded_data();
+    void shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded();
+    void readableShadeKeepsOnlyAColourWithRoomToSpare_data();
+    void readableShadeKeepsOnlyAColourWithRoomToSpare();
 };
 
 void tst_platform::frame3DDrawsTopLeftAndBottomRight()
@@ -199,6 +205,79 @@ void tst_platform::loopbackAddresses()
     QFETCH(QString, host);
     QFETCH(bool, loopback);
     QCOMPARE(IsLoopbackAddress(host), loopback);
+}
+
+void tst_platform::workSpaceCarriesWhiteText_data()
+{
+    QTest::addColumn<QColor>("dark");
+    QTest::addColumn<QColor>("expected");  // invalid: only the contrast is checked
+    QTest::newRow("dark enough once a quarter darker") << QColor(0x80, 0x80, 0x80) << QColor(0x66, 0x66, 0x66);
+    QTest::newRow("pale: darker until white reads") << QColor(0x9f, 0x9f, 0x9f) << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("tinted") << QColor(0xc0, 0xb0, 0x90) << QColor();
+    QTest::newRow("white") << QColor(Qt::white) << QColor();
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::black);
+}
+
+// The strip behind white captions is as close to the theme's dark shade as
+// white text on it allows.
+void tst_platform::workSpaceCarriesWhiteText()
+{
+    QFETCH(QColor, dark);
+    QFETCH(QColor, expected);
+    const QPalette before = QGuiApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Dark, dark);
+    QGuiApplication::setPalette(palette);
+    const QColor shade = SysColor::AppWorkSpace();
+    QGuiApplication::setPalette(before);
+    QVERIFY2(SysColor::ContrastRatio(Qt::white, shade) >= 4.5, qPrintable(shade.name()));
+    if (expected.isValid())
+        QCOMPARE(shade.name(), expected.name());
+}
+
+void tst_platform::shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("dark enough") << QColor(0x77, 0x76, 0x74) << QColor(0x77, 0x76, 0x74);
+    QTest::newRow("pale grey") << QColor(0x9f, 0x9f, 0x9f) << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80) << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::black);
+}
+
+void tst_platform::shadeBehindWhiteTextDarkensOnlyAsFarAsNeeded()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, expected);
+    const QColor shade = SysColor::BehindWhiteText(colour);
+    QCOMPARE(shade.name(), expected.name());
+    QVERIFY(SysColor::ContrastRatio(Qt::white, shade) >= 4.5);
+    // One step less dark would not do.
+    if (shade != colour)
+        QVERIFY(SysColor::ContrastRatio(Qt::white, shade.lighter(102)) < 4.5);
+}
+
+void tst_platform::readableShadeKeepsOnlyAColourWithRoomToSpare_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    // Grey on the light default: 3.43:1; on dark Adwaita: 3.11:1, which small
+    // glyphs do not reach.
+    QTest::newRow("grey on light grey") << QColor(0x80, 0x80, 0x80) << QColor(0xef, 0xef, 0xef) << true;
+    QTest::newRow("grey on dark grey") << QColor(0x80, 0x80, 0x80) << QColor(0x35, 0x35, 0x35) << false;
+    QTest::newRow("teal on black") << QColor(0, 0x80, 0x80) << QColor(Qt::black) << true;
+    QTest::newRow("teal on dark grey") << QColor(0, 0x80, 0x80) << QColor(0x35, 0x35, 0x35) << false;
+}
+
+void tst_platform::readableShadeKeepsOnlyAColourWithRoomToSpare()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    const QColor shade = SysColor::ReadableOn(colour, background, 3.0);
+    QCOMPARE(shade == colour, kept);
+    QVERIFY(SysColor::ContrastRatio(shade, background) >= 3.25);
 }
 
 QTEST_MAIN(tst_platform)

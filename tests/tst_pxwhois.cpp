@@ -71,8 +71,10 @@ void tst_pxwhois::builtInTable()
                            "gs", "hk", "hm", "in", "is", "it", "jp", "kg", "kr", "kz", "li", "lk", "lu", "mm",
                            "ms", "mx", "nl", "no", "nu", "nz", "pe", "pl", "pt", "ru", "sc", "se", "sg", "sh",
                            "sk", "st", "tc", "tf", "th", "tj", "to", "tr", "tw", "uk", "uk.com", "uk.net",
-                           "us", "vg", "za"};
-    QCOMPARE(lines.size(), 69);
+                           "us", "vg", "za",
+                           // the two-label keys' operator's other names, after the stored lines
+                           "br.com", "cn.com", "de.com", "eu.com", "gr.com", "hu.com", "jpn.com", "no.com",
+                           "qc.com", "ru.com", "sa.com", "se.com", "se.net", "us.com", "uy.com", "za.com"};
     QStringList actualKeys;
     QMap<QString, QStringList> keysOfHost;
     for (const QString &line : lines) {
@@ -85,13 +87,17 @@ void tst_pxwhois::builtInTable()
     QCOMPARE(HostOf(lines.first()), TPXWhoIs::FallbackHost);
 
     const QStringList shared{"*", "gs", "ms", "tc", "tf", "vg"};
-    const QStringList twoLabel{"gb.com", "gb.net", "uk.com", "uk.net"};
+    QStringList twoLabel;
+    for (const QString &key : keys)
+        if (key.contains(u'.'))
+            twoLabel << key;
     for (auto it = keysOfHost.cbegin(); it != keysOfHost.cend(); ++it) {
         const QStringList &group = it.value();
         if (group.size() > 1)
             QVERIFY2(group == shared || group == twoLabel, qPrintable(group.join(',')));
     }
     QCOMPARE(keysOfHost.size(), 69 - 5 - 3);
+    QCOMPARE(TPXWhoIs::ServerIn(lines, QStringLiteral("to")), QStringLiteral("whois.tonic.to"));
 }
 
 void tst_pxwhois::setDomainChoosesServer_data()
@@ -118,7 +124,10 @@ void tst_pxwhois::setDomainChoosesServer_data()
         << builtIn << true << "shop.uk.com" << "whois.centralnic.com" << "";
     QTest::newRow("two-label key gb.net, any case")
         << builtIn << true << "shop.GB.Net" << "whois.centralnic.com" << "";
-    QTest::newRow("two-label key itself") << builtIn << true << "uk.com" << "whois.centralnic.com" << "";
+    // The key names the server for names under it; uk.com itself is a .com name.
+    QTest::newRow("two-label key itself") << builtIn << true << "uk.com" << "whois.iana.org" << "";
+    QTest::newRow("bare label that is a key") << builtIn << true << "de" << "whois.denic.de" << "";
+    QTest::newRow("under the operator's other names") << builtIn << true << "example.us.com" << "whois.centralnic.com" << "";
     QTest::newRow("below a two-label name: its last label")
         << builtIn << true << "example.co.uk" << "whois.nic.uk" << "";
     QTest::newRow("a key only as a whole label")

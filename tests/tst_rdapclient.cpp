@@ -529,8 +529,9 @@ void TestRdapClient::lookupDomain_data()
     QTest::newRow("registrar fails") << "lame.test" << QStringList{Registry + "lame.test", QString(Registrar).replace("thin", "lame")}
                                      << QList<int>{TWhoIsHop::heDone, TWhoIsHop::heFailed}
                                      << "no record for lame.test at 127.0.0.1";
-    QTest::newRow("no RDAP service") << "example.nosuchtld" << QStringList{""} << QList<int>{TWhoIsHop::heFailed}
-                                     << "no RDAP service is known for .nosuchtld";
+    // The hop names what it looked for, so that its header says which RDAP.
+    QTest::newRow("no RDAP service") << "example.nosuchtld" << QStringList{"service for .nosuchtld"}
+                                     << QList<int>{TWhoIsHop::heFailed} << "no service known for .nosuchtld";
 }
 
 void TestRdapClient::lookupDomain()
@@ -600,7 +601,8 @@ void TestRdapClient::lookupAddress()
     QCOMPARE(TRdapBootstrap::AddressBase(QStringLiteral("whois.arin.net")), QStringLiteral("https://rdap.arin.net/registry/"));
     if (path.isEmpty()) {
         QCOMPARE(Hop.End, TWhoIsHop::heFailed);
-        QCOMPARE(Hop.Error, QStringLiteral("no RDAP service is known for whois.example"));
+        QCOMPARE(Hop.Error, QStringLiteral("no service known for whois.example"));
+        QCOMPARE(Hop.Server, QStringLiteral("service for whois.example"));
         return;
     }
     QCOMPARE(Hop.End, TWhoIsHop::heDone);

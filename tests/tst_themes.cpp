@@ -3,6 +3,7 @@
 // each kind of text are sampled and their contrast measured.
 #include "formfixture.h"
 
+#include "components/OutLook.h"
 #include "components/RunText.h"
 #include "platform/syscolors.h"
 #include "platform/textview.h"
@@ -70,6 +71,88 @@ QPalette darkPalette()
     });
 }
 
+// GTK's dark Adwaita: dark grey window, darker edits, near-black tooltips.
+QPalette adwaitaDarkPalette()
+{
+    return paletteOf({
+        {QPalette::Window, {0x35, 0x35, 0x35}},
+        {QPalette::WindowText, {0xee, 0xee, 0xec}},
+        {QPalette::Base, {0x2d, 0x2d, 0x2d}},
+        {QPalette::AlternateBase, {0x35, 0x35, 0x35}},
+        {QPalette::Text, Qt::white},
+        {QPalette::Button, {0x37, 0x37, 0x37}},
+        {QPalette::ButtonText, {0xee, 0xee, 0xec}},
+        {QPalette::Light, {0x4f, 0x4f, 0x4f}},
+        {QPalette::Midlight, {0x40, 0x40, 0x40}},
+        {QPalette::Mid, {0x28, 0x28, 0x28}},
+        {QPalette::Dark, {0x1b, 0x1b, 0x1b}},
+        {QPalette::Shadow, Qt::black},
+        {QPalette::Highlight, {0x15, 0x53, 0x9e}},
+        {QPalette::HighlightedText, Qt::white},
+        {QPalette::ToolTipBase, {0x0b, 0x0b, 0x0b}},
+        {QPalette::ToolTipText, Qt::white},
+    });
+}
+
+// The dark palette applications commonly give the Fusion style: the window's,
+// edits' and buttons' roles only, so that the frame shades (Light, Dark and so
+// on) and the tooltip pair stay those of the light default.
+QPalette darkFusionPalette()
+{
+    return paletteOf({
+        {QPalette::Window, {53, 53, 53}},
+        {QPalette::WindowText, Qt::white},
+        {QPalette::Base, {25, 25, 25}},
+        {QPalette::AlternateBase, {53, 53, 53}},
+        {QPalette::Text, Qt::white},
+        {QPalette::Button, {53, 53, 53}},
+        {QPalette::ButtonText, Qt::white},
+        {QPalette::BrightText, Qt::red},
+        {QPalette::Link, {42, 130, 218}},
+        {QPalette::Highlight, {42, 130, 218}},
+        {QPalette::HighlightedText, Qt::black},
+    });
+}
+
+// White on black, with grey shadows, as high-contrast themes have it.
+QPalette highContrastPalette()
+{
+    return paletteOf({
+        {QPalette::Window, Qt::black},
+        {QPalette::WindowText, Qt::white},
+        {QPalette::Base, Qt::black},
+        {QPalette::AlternateBase, Qt::black},
+        {QPalette::Text, Qt::white},
+        {QPalette::Button, Qt::black},
+        {QPalette::ButtonText, Qt::white},
+        {QPalette::Light, Qt::white},
+        {QPalette::Midlight, {0xc0, 0xc0, 0xc0}},
+        {QPalette::Mid, {0x80, 0x80, 0x80}},
+        {QPalette::Dark, {0x80, 0x80, 0x80}},
+        {QPalette::Shadow, {0x80, 0x80, 0x80}},
+        {QPalette::Highlight, {0x1a, 0xeb, 0xff}},
+        {QPalette::HighlightedText, Qt::black},
+        {QPalette::ToolTipBase, Qt::black},
+        {QPalette::ToolTipText, Qt::white},
+    });
+}
+
+const char *const PaletteNames[] = {"default", "light GTK", "Adwaita dark", "dark", "dark Fusion", "high contrast"};
+
+void applyPalette(const QString &name)
+{
+    if (name == QLatin1String("light GTK"))
+        QApplication::setPalette(lightGtkPalette());
+    else if (name == QLatin1String("Adwaita dark"))
+        QApplication::setPalette(adwaitaDarkPalette());
+    else if (name == QLatin1String("dark"))
+        QApplication::setPalette(darkPalette());
+    else if (name == QLatin1String("dark Fusion"))
+        QApplication::setPalette(darkFusionPalette());
+    else if (name == QLatin1String("high contrast"))
+        QApplication::setPalette(highContrastPalette());
+}
+
 // The background is the commonest colour of the area; the text is the painted
 // colour that stands out most against it.
 double paintedContrast(const QImage &image, const QRect &area, QColor *text = nullptr, QColor *background = nullptr)
@@ -101,6 +184,36 @@ double paintedContrast(const QImage &image, const QRect &area, QColor *text = nu
     return best;
 }
 
+QString contrastMessage(double ratio, const QColor &text, const QColor &background)
+{
+    return QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2);
+}
+
+// What focus changed in a picture: the commonest colour of the changed pixels
+// before and after, and their contrast; 1 when nothing changed.
+double changedContrast(const QImage &before, const QImage &after, QColor *was = nullptr, QColor *now = nullptr)
+{
+    QMap<QPair<QRgb, QRgb>, int> counts;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++counts[qMakePair(before.pixel(x, y), after.pixel(x, y))];
+    QPair<QRgb, QRgb> common;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    if (most == 0)
+        return 1.0;
+    if (was)
+        *was = QColor(common.first);
+    if (now)
+        *now = QColor(common.second);
+    return SysColor::ContrastRatio(QColor(common.first), QColor(common.second));
+}
+
 } // namespace
 
 class tst_themes : public QObject
@@ -112,6 +225,8 @@ private slots:
     void cleanup();
     void textIsReadable_data();
     void textIsReadable();
+    void barFocusIsVisible_data();
+    void barFocusIsVisible();
     void lightDefaultKeepsStoredColours();
     void luminanceOfEveryLevelAsComputed();
 
@@ -134,7 +249,7 @@ void tst_themes::textIsReadable_data()
     QTest::addColumn<QString>("palette");
     QTest::addColumn<QString>("element");
     QTest::addColumn<double>("minimum");
-    for (const char *palette : {"default", "light GTK", "dark"}) {
+    for (const char *palette : PaletteNames) {
         const auto row = [&](const char *element, double minimum) {
             QTest::addRow("%s: %s", palette, element) << palette << element << minimum;
         };
@@ -143,7 +258,11 @@ void tst_themes::textIsReadable_data()
         row("memo", 4.5);
         row("strip", 3.0);
         row("credit label", 3.0);
-        row("page caption", 3.0);
+        // Bold 8-point text is not large text: it needs what any text needs.
+        row("page caption", 4.5);
+        row("bar caption", 4.5);
+        row("bar header", 4.5);
+        row("bar arrow", 3.0);
     }
 }
 
@@ -152,10 +271,7 @@ void tst_themes::textIsReadable()
     QFETCH(QString, palette);
     QFETCH(QString, element);
     QFETCH(double, minimum);
-    if (palette == QLatin1String("light GTK"))
-        QApplication::setPalette(lightGtkPalette());
-    else if (palette == QLatin1String("dark"))
-        QApplication::setPalette(darkPalette());
+    applyPalette(palette);
 
     auto form = shownForm();
     form->edCode->setText(QStringLiteral("AD"));
@@ -182,16 +298,66 @@ void tst_themes::textIsReadable()
         showPage(*form, 4);
         widget = form->lblRussia();
         area = form->lblRussia()->rect();
+    } else if (element == QLatin1String("bar caption")) {
+        // An icon that is not selected: its caption is not bold.
+        widget = form->PXOutlookbar;
+        area = form->PXOutlookbar->Buttons(0)->Items(1)->TextRect().toQRect();
+    } else if (element == QLatin1String("bar header")) {
+        widget = form->PXOutlookbar;
+        area = form->PXOutlookbar->Buttons(0)->ButtonRect().toQRect().adjusted(1, 1, -1, -1);
+    } else if (element == QLatin1String("bar arrow")) {
+        // The fifteen countries do not fit: the down arrow shows. Its face and
+        // triangle, inside its frames.
+        form->PXOutlookbar->SetSelectedButton(1);
+        QApplication::processEvents();
+        widget = form->PXOutlookbar;
+        area = form->PXOutlookbar->ScrollDownRect().toQRect().adjusted(2, 2, -2, -2);
     } else {
         widget = form->lblDescription;
         area = form->lblDescription->rect();
     }
     QApplication::processEvents();
+    QVERIFY(!area.isEmpty());
     const QImage image = widget->grab().toImage();
     QColor text, background;
     const double ratio = paintedContrast(image, area, &text, &background);
-    QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3:1")
-                                              .arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+    QVERIFY2(ratio >= minimum, qPrintable(contrastMessage(ratio, text, background)));
+}
+
+void tst_themes::barFocusIsVisible_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<bool>("onHeader");
+    for (const char *palette : PaletteNames) {
+        QTest::addRow("%s: icon", palette) << palette << false;
+        QTest::addRow("%s: header", palette) << palette << true;
+    }
+}
+
+// The focus frame stands out from what it covers as a boundary must (3:1),
+// around the hot icon and, on a button without icons, around its header.
+void tst_themes::barFocusIsVisible()
+{
+    QFETCH(QString, palette);
+    QFETCH(bool, onHeader);
+    applyPalette(palette);
+    auto form = shownForm();
+    TPXOutlookbar *bar = form->PXOutlookbar;
+    if (onHeader) {
+        bar->AddButton()->SetCaption(QStringLiteral("Empty"));
+        bar->SetSelectedButton(2);
+    }
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->edCode->setFocus();
+    QTRY_VERIFY(form->edCode->hasFocus());
+    const QImage before = bar->grab().toImage();
+    bar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(bar->hasFocus());
+    const QImage after = bar->grab().toImage();
+    QColor was, now;
+    const double ratio = changedContrast(before, after, &was, &now);
+    QVERIFY2(ratio >= 3.0, qPrintable(contrastMessage(ratio, now, was)));
 }
 
 // The fixed colours stay as stored where they already read well.

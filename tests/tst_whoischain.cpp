@@ -55,6 +55,13 @@ private slots:
     void chainsRunOnWorkerThreadsSideBySide();
     void rdapWherePort43Fails_data();
     void rdapWherePort43Fails();
+    void deadBuiltInServerAsksIanaLive_data();
+    void deadBuiltInServerAsksIanaLive();
+    void ianaKnowsNoSuchTld();
+    void rdapHopWithoutServiceNamesWhatItLookedFor();
+    void rdapReplyCap_data();
+    void rdapReplyCap();
+    void replyReadInTheServersCharacterSet();
     void deadlineEndsTheExchangeItself();
     void workingPort43ReplyIsNotFollowedByRdap();
     void referralsOnlyToPublicServers_data();
@@ -87,46 +94,64 @@ void tst_whoischain::chooseAndFollow_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("firstServer"); // the page's server line
     QTest::addColumn<QStringList>("hops");
-    QTest::addColumn<QByteArray>("request"); // what every server receives
+    QTest::addColumn<QByteArrayList>("requests"); // what each hop's server receives
 
     const QString thenNamed = QStringLiteral("whois.iana.org, then the server it names");
-    // Where IANA's bootstrap knows an RDAP service, the line says it is the fallback.
+    // Every name and address falls back to RDAP where port 43 fails.
     const QString thenRdap = QStringLiteral(", then RDAP if port 43 fails");
     QTest::newRow("bare TLD in the table") << "de" << "whois.iana.org" << QStringList{"whois.iana.org"}
-                                           << QByteArray("de\r\n");
+                                           << QByteArrayList{"de\r\n"};
     QTest::newRow("bare generic TLD, upper case") << "ORG" << "whois.iana.org" << QStringList{"whois.iana.org"}
-                                                  << QByteArray("ORG\r\n");
+                                                  << QByteArrayList{"ORG\r\n"};
     QTest::newRow("bare IDN TLD") << QString::fromUtf8("рф") << "whois.iana.org"
-                                  << QStringList{"whois.iana.org"} << QByteArray("xn--p1ai\r\n");
-    QTest::newRow("table key") << "example.de" << "whois.denic.de" << QStringList{"whois.denic.de"}
-                               << QByteArray("example.de\r\n");
+                                  << QStringList{"whois.iana.org"} << QByteArrayList{"xn--p1ai\r\n"};
+    QTest::newRow("table key, DENIC's request") << "example.de" << "whois.denic.de" + thenRdap
+                                                << QStringList{"whois.denic.de"}
+                                                << QByteArrayList{"-T dn,ace example.de\r\n"};
     QTest::newRow("two-label key") << "example.uk.com" << "whois.centralnic.com" + thenRdap
-                                   << QStringList{"whois.centralnic.com"} << QByteArray("example.uk.com\r\n");
-    QTest::newRow("trailing dot") << "example.de." << "whois.denic.de" << QStringList{"whois.denic.de"}
-                                  << QByteArray("example.de\r\n");
-    QTest::newRow("generic TLD, registrar line is a URL")
-        << "example.org" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.pir.org"}
-        << QByteArray("example.org\r\n");
-    QTest::newRow("country TLD outside the table")
-        << "example.io" << thenNamed << QStringList{"whois.iana.org", "whois.nic.io"} << QByteArray("example.io\r\n");
-    QTest::newRow("IDN TLD") << QString::fromUtf8("пример.рф") << thenNamed
-                             << QStringList{"whois.iana.org", "whois.tcinet.ru"}
-                             << QByteArray("xn--e1afmkfd.xn--p1ai\r\n");
+                                   << QStringList{"whois.centralnic.com"} << QByteArrayList{"example.uk.com\r\n"};
+    QTest::newRow("a two-label key's own name is a .com name")
+        << "uk.com" << "whois.verisign-grs.com" + thenRdap
+        << QStringList{"whois.verisign-grs.com", "whois.registrar.example"}
+        << QByteArrayList{"domain uk.com\r\n", "uk.com\r\n"};
+    QTest::newRow("under another second-level name of the operator")
+        << "example.us.com" << "whois.centralnic.com" + thenRdap << QStringList{"whois.centralnic.com"}
+        << QByteArrayList{"example.us.com\r\n"};
+    QTest::newRow("trailing dot") << "example.de." << "whois.denic.de" + thenRdap << QStringList{"whois.denic.de"}
+                                  << QByteArrayList{"-T dn,ace example.de\r\n"};
+    QTest::newRow("JPRS asked for English") << "example.jp" << "whois.jprs.jp" + thenRdap
+                                            << QStringList{"whois.jprs.jp"} << QByteArrayList{"example.jp/e\r\n"};
+    QTest::newRow("Punktum asked for UTF-8") << "example.dk" << "whois.punktum.dk" + thenRdap
+                                             << QStringList{"whois.punktum.dk"}
+                                             << QByteArrayList{"--charset=utf-8 example.dk\r\n"};
+    QTest::newRow(".to") << "example.to" << "whois.tonic.to" + thenRdap << QStringList{"whois.tonic.to"}
+                         << QByteArrayList{"example.to\r\n"};
+    QTest::newRow("generic TLD from the built-in records, registrar line is a URL")
+        << "example.org" << "whois.publicinterestregistry.org" + thenRdap
+        << QStringList{"whois.publicinterestregistry.org"} << QByteArrayList{"example.org\r\n"};
+    QTest::newRow("country TLD outside the table") << "example.io" << "whois.nic.io" + thenRdap
+                                                   << QStringList{"whois.nic.io"} << QByteArrayList{"example.io\r\n"};
+    QTest::newRow("IDN TLD") << QString::fromUtf8("пример.рф") << "whois.tcinet.ru" + thenRdap
+                             << QStringList{"whois.tcinet.ru"} << QByteArrayList{"xn--e1afmkfd.xn--p1ai\r\n"};
+    QTest::newRow("TLD outside the built-in records") << "example.deep" << thenNamed + thenRdap
+                                                      << QStringList{"whois.iana.org", "one.example"}
+                                                      << QByteArrayList{"example.deep\r\n", "example.deep\r\n"};
     QTest::newRow("IPv4 address") << "192.0.2.1" << thenNamed + thenRdap
                                   << QStringList{"whois.iana.org", "whois.arin.net", "whois.ripe.net"}
-                                  << QByteArray("192.0.2.1\r\n");
+                                  << QByteArrayList{"192.0.2.1\r\n", "n + 192.0.2.1\r\n", "192.0.2.1\r\n"};
     QTest::newRow("IPv6 address, referral with a port")
         << "2001:db8::1" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.arin.net", "whois.apnic.net:4343"}
-        << QByteArray("2001:db8::1\r\n");
+        << QByteArrayList{"2001:db8::1\r\n", "n + 2001:db8::1\r\n", "2001:db8::1\r\n"};
     QTest::newRow("AS number, rwhois referral not followed")
-        << "AS64496" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.arin.net"} << QByteArray("AS64496\r\n");
+        << "AS64496" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.arin.net"}
+        << QByteArrayList{"AS64496\r\n", "a 64496\r\n"};
     QTest::newRow(".com with a registrar line")
-        << "example.com" << thenNamed + thenRdap
-        << QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}
-        << QByteArray("example.com\r\n");
+        << "example.com" << "whois.verisign-grs.com" + thenRdap
+        << QStringList{"whois.verisign-grs.com", "whois.registrar.example"}
+        << QByteArrayList{"domain example.com\r\n", "example.com\r\n"};
     QTest::newRow("registrar line back to a host already asked")
-        << "back.com" << thenNamed + thenRdap << QStringList{"whois.iana.org", "whois.verisign-grs.com"}
-        << QByteArray("back.com\r\n");
+        << "back.com" << "whois.verisign-grs.com" + thenRdap << QStringList{"whois.verisign-grs.com"}
+        << QByteArrayList{"domain back.com\r\n"};
 }
 
 void tst_whoischain::chooseAndFollow()
@@ -134,28 +159,38 @@ void tst_whoischain::chooseAndFollow()
     QFETCH(QString, query);
     QFETCH(QString, firstServer);
     QFETCH(QStringList, hops);
-    QFETCH(QByteArray, request);
+    QFETCH(QByteArrayList, requests);
 
     QCOMPARE(TWhoIsChain::FirstServerText(query, TPXWhoIs::BuiltInServerList()), firstServer);
 
     TServers servers;
     AddTheInternet(servers);
+    servers.Add("one.example", "Domain Name: example.deep\n");
     TWhoIsChain chain = chainFor(servers);
     TCancelToken stop;
     QStringList announced;
-    const QList<TWhoIsHop> result = chain.Run(query, stop, NoDeadline, [&](const QString &protocol, const QString &server) {
-        QCOMPARE(protocol, QStringLiteral("WHOIS"));
-        announced << server;
-    });
+    QStringList reported;
+    const QList<TWhoIsHop> result = chain.Run(
+        query, stop, NoDeadline,
+        [&](const QString &protocol, const QString &server) {
+            QCOMPARE(protocol, QStringLiteral("WHOIS"));
+            announced << server;
+        },
+        [&](const TWhoIsHop &hop) { reported << hop.Server; });
 
     QCOMPARE(ServersOf(result), hops);
     QCOMPARE(announced, hops);
-    for (const TWhoIsHop &hop : result) {
+    QCOMPARE(reported, hops);
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const TWhoIsHop &hop = result.at(i);
         QCOMPARE(hop.End, TWhoIsHop::heDone);
         QVERIFY(!hop.Reply.isEmpty());
         const QString host = hop.Server.section(u':', 0, 0);
         QCOMPARE(servers[host].Connections(), 1);
-        QCOMPARE(servers[host].Received(0), request);
+        QCOMPARE(servers[host].Received(0), requests.at(i));
+        // The header shows the request where it is not what was typed.
+        const QByteArray sent = requests.at(i).chopped(2);
+        QCOMPARE(hop.Request, sent == TQueryText::Parse(query).Name().toUtf8() ? QString() : QString::fromUtf8(sent));
     }
 }
 
@@ -165,14 +200,11 @@ void tst_whoischain::threeHopQueryKeepsEveryReplyUnderItsHeader()
     AddTheInternet(servers);
     TWhoIsChain chain = chainFor(servers);
     TCancelToken stop;
-    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline);
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("192.0.2.1"), stop, NoDeadline);
 
     QCOMPARE(Rendered(hops),
-             "[whois.iana.org]\n" + IanaAnswer("example.com\r\n")
-                 + "[whois.verisign-grs.com]\n" + VerisignAnswer("example.com\r\n")
-                 + "[whois.registrar.example]\n"
-                   "Domain Name: example.com\r\nRegistrar WHOIS Server: whois.registrar.example\r\n"
-                   "Registrant Organization: Example Inc.\r\n");
+             "[whois.iana.org]\n" + IanaAnswer("192.0.2.1\r\n") + "[whois.arin.net]\n"
+                 + ArinAnswer("n + 192.0.2.1\r\n") + "[whois.ripe.net]\ninetnum:        192.0.2.0 - 192.0.2.255\n");
 }
 
 void tst_whoischain::failingSecondHop_data()
@@ -191,46 +223,48 @@ void tst_whoischain::failingSecondHop()
     TServers servers;
     servers.Add("whois.iana.org", Answering(IanaAnswer));
     if (refused)
-        servers.Refuse("whois.verisign-grs.com");
+        servers.Refuse("one.example");
     else
-        servers.Add("whois.verisign-grs.com", {TServerStep::Read(), TServerStep::Silence()});
+        servers.Add("one.example", {TServerStep::Read(), TServerStep::Silence()});
     TWhoIsChain chain = chainFor(servers, 300);
     TCancelToken stop;
-    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline);
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.deep"), stop, NoDeadline);
 
-    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.verisign-grs.com"}));
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "one.example"}));
     QCOMPARE(hops[0].End, TWhoIsHop::heDone);
     QCOMPARE(hops[1].End, TWhoIsHop::heFailed);
     QVERIFY2(hops[1].Error.contains(reason), qPrintable(hops[1].Error));
     QVERIFY(hops[1].Reply.isEmpty());
-    QVERIFY(Rendered(hops).startsWith("[whois.iana.org]\n" + IanaAnswer("example.com\r\n")
-                                      + "[whois.verisign-grs.com]\nwhois.verisign-grs.com failed: "));
+    QVERIFY(Rendered(hops).startsWith("[whois.iana.org]\n" + IanaAnswer("example.deep\r\n")
+                                      + "[one.example]\none.example failed: "));
 }
 
 void tst_whoischain::rememberedTldServerSavesTheIanaHop()
 {
     TServers servers;
     AddTheInternet(servers);
+    servers.Add("one.example", "Domain Name: example.deep\n");
     TWhoIsChain chain = chainFor(servers);
     TCancelToken stop;
     const QStringList builtIn = TPXWhoIs::BuiltInServerList();
 
-    QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.org"), stop, NoDeadline)),
-             (QStringList{"whois.iana.org", "whois.pir.org"}));
-    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.ORG."), builtIn),
-             QStringLiteral("whois.pir.org, then RDAP if port 43 fails"));
-    QCOMPARE(ServersOf(chain.Run(QStringLiteral("other.ORG."), stop, NoDeadline)),
-             QStringList{"whois.pir.org"});
+    // .deep is not among the built-in records, so IANA is asked the first time.
+    QCOMPARE(ServersOf(chain.Run(QStringLiteral("example.deep"), stop, NoDeadline)),
+             (QStringList{"whois.iana.org", "one.example"}));
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.DEEP."), builtIn),
+             QStringLiteral("one.example, then RDAP if port 43 fails"));
+    QCOMPARE(ServersOf(chain.Run(QStringLiteral("other.DEEP."), stop, NoDeadline)),
+             QStringList{"one.example"});
     QCOMPARE(servers["whois.iana.org"].Connections(), 1);
-    QCOMPARE(servers["whois.pir.org"].Received(1), QByteArray("other.ORG\r\n"));
+    QCOMPARE(servers["one.example"].Received(1), QByteArray("other.DEEP\r\n"));
 
     // The top-level domain itself is still a question for IANA; what it
     // names is remembered from there too.
     QCOMPARE(ServersOf(chain.Run(QStringLiteral("de"), stop, NoDeadline)), QStringList{"whois.iana.org"});
-    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("org"), builtIn), QStringLiteral("whois.iana.org"));
-    // Other domains keep their IANA hop.
-    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.io"), builtIn),
-             QStringLiteral("whois.iana.org, then the server it names"));
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("deep"), builtIn), QStringLiteral("whois.iana.org"));
+    // Other domains outside the built-in records keep their IANA hop.
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.nosuchtld"), builtIn),
+             QStringLiteral("whois.iana.org, then the server it names, then RDAP if port 43 fails"));
 }
 
 // Each server names the next one: the fifth is never asked.
@@ -259,23 +293,23 @@ void tst_whoischain::stopAndDeadlineEndTheChainBetweenHops()
 
     {
         TCancelToken stop;
-        const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.com"), stop, NoDeadline,
+        const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("192.0.2.1"), stop, NoDeadline,
                                                 [&](const QString &, const QString &server) {
                                                     if (server != QLatin1String("whois.iana.org"))
                                                         stop.Cancel();
                                                 });
-        QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.verisign-grs.com"}));
+        QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.arin.net"}));
         QCOMPARE(hops[0].End, TWhoIsHop::heDone);
         QCOMPARE(hops[1].End, TWhoIsHop::heStopped);
-        QCOMPARE(servers["whois.verisign-grs.com"].Connections(), 0);
+        QCOMPARE(servers["whois.arin.net"].Connections(), 0);
     }
     {
         TCancelToken stop;
         const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.net"), stop, TClock::now());
         QCOMPARE(hops.size(), 1);
-        QCOMPARE(hops[0].Server, QStringLiteral("whois.iana.org"));
+        QCOMPARE(hops[0].Server, QStringLiteral("whois.verisign-grs.com"));
         QCOMPARE(hops[0].End, TWhoIsHop::heDeadline);
-        QCOMPARE(servers["whois.iana.org"].Connections(), 1); // only the first query's
+        QCOMPARE(servers["whois.verisign-grs.com"].Connections(), 0);
     }
 }
 
@@ -297,6 +331,7 @@ void tst_whoischain::usesTheConfiguredComponentsSettings()
 {
     TServers servers;
     AddTheInternet(servers);
+    servers.Add("whois.pir.org", "Domain Name: example.org\r\n");
     TPXWhoIs configured;
     configured.SetServerList({QStringLiteral("org=whois.pir.org"), QStringLiteral("*=whois.iana.org")});
     configured.SetTimeout(1234);
@@ -315,6 +350,7 @@ void tst_whoischain::chainsRunOnWorkerThreadsSideBySide()
 {
     TServers servers;
     AddTheInternet(servers);
+    servers.Add("one.example", "Domain Name: example.deep\n");
     const auto run = [&](const QString &query, QList<TWhoIsHop> &hops, std::thread::id &askedFrom) {
         TWhoIsChain chain = chainFor(servers);
         TCancelToken stop;
@@ -323,15 +359,16 @@ void tst_whoischain::chainsRunOnWorkerThreadsSideBySide()
     };
     QList<TWhoIsHop> org, com;
     std::thread::id orgThread, comThread;
-    std::thread first(run, QStringLiteral("example.org"), std::ref(org), std::ref(orgThread));
+    // .deep goes through IANA, whose answer the chain remembers meanwhile.
+    std::thread first(run, QStringLiteral("example.deep"), std::ref(org), std::ref(orgThread));
     std::thread second(run, QStringLiteral("example.com"), std::ref(com), std::ref(comThread));
     for (int i = 0; i < 100; ++i)
-        TWhoIsChain::FirstServerText(QStringLiteral("example.org"), TPXWhoIs::BuiltInServerList());
+        TWhoIsChain::FirstServerText(QStringLiteral("example.deep"), TPXWhoIs::BuiltInServerList());
     first.join();
     second.join();
 
-    QCOMPARE(ServersOf(org), (QStringList{"whois.iana.org", "whois.pir.org"}));
-    QCOMPARE(ServersOf(com), (QStringList{"whois.iana.org", "whois.verisign-grs.com", "whois.registrar.example"}));
+    QCOMPARE(ServersOf(org), (QStringList{"whois.iana.org", "one.example"}));
+    QCOMPARE(ServersOf(com), (QStringList{"whois.verisign-grs.com", "whois.registrar.example"}));
     QVERIFY(orgThread != std::this_thread::get_id() && comThread != std::this_thread::get_id());
     QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.com"), TPXWhoIs::BuiltInServerList()),
              QStringLiteral("whois.verisign-grs.com, then RDAP if port 43 fails"));
@@ -409,6 +446,175 @@ void tst_whoischain::rdapWherePort43Fails()
     if (rdapStatus == 404)
         QVERIFY2(last.Error.contains(QStringLiteral("no record for example.test")), qPrintable(last.Error));
     TRdapBootstrap::ForgetLive();
+}
+
+void tst_whoischain::deadBuiltInServerAsksIanaLive_data()
+{
+    QTest::addColumn<bool>("refused");     // else silent
+    QTest::addColumn<QByteArray>("refer"); // what IANA names for .io now
+    QTest::addColumn<QStringList>("hops");
+    QTest::addColumn<QString>("note");     // the line under IANA's reply
+
+    QTest::newRow("refused, IANA names a new server")
+        << true << QByteArray("whois.new-registry.io") << QStringList{"whois.nic.io", "whois.iana.org", "whois.new-registry.io"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names whois.new-registry.io]";
+    QTest::newRow("silent, IANA names a new server")
+        << false << QByteArray("whois.new-registry.io") << QStringList{"whois.nic.io", "whois.iana.org", "whois.new-registry.io"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names whois.new-registry.io]";
+    QTest::newRow("refused, IANA names none")
+        << true << QByteArray() << QStringList{"whois.nic.io", "whois.iana.org"}
+        << "[the built-in record of .io was out of date: it names whois.nic.io, which failed; IANA names no port-43 server]";
+    QTest::newRow("refused, IANA names the same server")
+        << true << QByteArray("whois.nic.io") << QStringList{"whois.nic.io", "whois.iana.org"}
+        << "[IANA names whois.nic.io for .io too, as the built-in record does: that server failed]";
+}
+
+// The built-in copy of IANA's records names whois.nic.io for .io; where that
+// server fails, IANA is asked live, and what it names is remembered.
+void tst_whoischain::deadBuiltInServerAsksIanaLive()
+{
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, refer);
+    QFETCH(QStringList, hops);
+    QFETCH(QString, note);
+
+    TServers servers;
+    if (refused)
+        servers.Refuse("whois.nic.io");
+    else
+        servers.Add("whois.nic.io", {TServerStep::Read(), TServerStep::Silence()});
+    servers.Add("whois.iana.org", refer.isEmpty() ? QByteArray("domain:       IO\n")
+                                                  : "refer:        " + refer + "\n\ndomain:       IO\n");
+    servers.Add("whois.new-registry.io", "Domain Name: example.io\n");
+    TWhoIsChain chain = chainFor(servers, 300);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.io"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(result), hops);
+    QCOMPARE(result[0].End, TWhoIsHop::heFailed);
+    QCOMPARE(result[1].Note, note);
+    QVERIFY(WhoIsReply::MemoText(result).split(u'\n').contains(note));
+    if (hops.size() == 3) {
+        QCOMPARE(result[2].End, TWhoIsHop::heDone);
+        QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("other.io"), TPXWhoIs::BuiltInServerList()),
+                 QStringLiteral("whois.new-registry.io, then RDAP if port 43 fails"));
+    }
+}
+
+// A name under a TLD that is not in the root zone: IANA's "0 objects" says
+// so, and RDAP is not asked (the bootstrap points at a closed port, should
+// it be).
+void tst_whoischain::ianaKnowsNoSuchTld()
+{
+    TRdapBootstrap::SetLiveUrl(QUrl(QStringLiteral("https://127.0.0.1:1/dns.json")));
+    TRdapBootstrap::ForgetLive();
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.nosuchtld"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(result), QStringList{"whois.iana.org"});
+    QCOMPARE(result[0].End, TWhoIsHop::heDone);
+    QCOMPARE(result[0].Note, QStringLiteral("[no such top-level domain: .nosuchtld]"));
+    QVERIFY(!WhoIsReply::NoAnswer(result));
+    TRdapBootstrap::ForgetLive();
+}
+
+// .ck's table server refuses and no RDAP service is known for .ck: the RDAP
+// hop's header and failure line say what was looked for, and the query
+// brought no answer.
+void tst_whoischain::rdapHopWithoutServiceNamesWhatItLookedFor()
+{
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+    TServers servers;
+    servers.Refuse("whois.nic.ck");
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.ck"), stop, TClock::now() + std::chrono::seconds(20));
+
+    QCOMPARE(result.size(), 2);
+    const QStringList memo = WhoIsReply::MemoText(result).split(u'\n');
+    QVERIFY2(memo.contains(QStringLiteral("[RDAP service for .ck]")), qPrintable(memo.join(u'\n')));
+    QVERIFY2(memo.contains(QStringLiteral("[RDAP: no service known for .ck]")), qPrintable(memo.join(u'\n')));
+    QVERIFY(WhoIsReply::NoAnswer(result));
+    const QStringList box = WhoIsReply::FailureText(result).split(u'\n');
+    QCOMPARE(box.size(), 2);
+    QVERIFY(box[0].startsWith(QStringLiteral("[whois.nic.ck failed: ")));
+    QCOMPARE(box[1], QStringLiteral("[RDAP: no service known for .ck]"));
+    TRdapBootstrap::ForgetLive();
+}
+
+void tst_whoischain::rdapReplyCap_data()
+{
+    QTest::addColumn<int>("maxReplySize");
+    QTest::addColumn<QString>("lastLine"); // empty: the answer is whole
+    QTest::newRow("cut at the cap") << (1 << 20) << "[reply cut at 1 MiB]";
+    QTest::newRow("0 sets no limit") << 0 << QString();
+}
+
+// The cap on a reply holds for RDAP as for port 43, and its line names the
+// size that was kept.
+void tst_whoischain::rdapReplyCap()
+{
+    QFETCH(int, maxReplySize);
+    QFETCH(QString, lastLine);
+
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    const QByteArray big = R"({"objectClassName":"domain","ldhName":"EXAMPLE.TEST","remarks":[{"description":[")"
+        + QByteArray(3 << 19, 'x') + R"("]}]})";
+    rdap.Route(QStringLiteral("/domain/example.test"), TRdapRoute::Json(big));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+
+    TServers servers;
+    servers.Add("whois.iana.org", QByteArray("domain:       TEST\n\nwhois:        whois.nic.test\n"));
+    servers.Refuse("whois.nic.test");
+    TPXWhoIs configured;
+    configured.SetMaxReplySize(maxReplySize);
+    TWhoIsChain chain = chainFor(servers);
+    chain.CopySettings(configured);
+    chain.SetAddressMap(servers.Map());
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.test"), stop, TClock::now() + std::chrono::seconds(20));
+
+    const TWhoIsHop &last = result.last();
+    QCOMPARE(last.Protocol, QString(TWhoIsHop::Rdap));
+    if (lastLine.isEmpty()) {
+        QCOMPARE(last.End, TWhoIsHop::heDone);
+        QCOMPARE(last.Json, big);
+    } else {
+        QCOMPARE(last.End, TWhoIsHop::heCut);
+        QCOMPARE(WhoIsReply::MemoText(result).split(u'\n').last(), lastLine);
+    }
+    TRdapBootstrap::ForgetLive();
+}
+
+// whois.registro.br writes Latin-1 and DENIC is asked in a form of its own:
+// the memo shows the letters and the request.
+void tst_whoischain::replyReadInTheServersCharacterSet()
+{
+    TServers servers;
+    servers.Add("whois.registro.br", QByteArray("owner:       Empresa S\xe3o Paulo\n"));
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.com.br"), stop, NoDeadline);
+
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result[0].Charset, QByteArray("ISO-8859-1"));
+    QCOMPARE(WhoIsReply::MemoText(result).split(u'\n'),
+             (QStringList{"[WHOIS whois.registro.br]", QString::fromUtf8("owner:       Empresa São Paulo")}));
 }
 
 // The deadline ends the exchange then and there: with a silent server and a
@@ -518,8 +724,8 @@ void tst_whoischain::refusedIanaReferralIsNotRemembered()
     const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("a.example"), stop, NoDeadline);
     QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "127.0.0.1"}));
     QCOMPARE(hops.last().End, TWhoIsHop::heRefused);
-    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("b.example"), TPXWhoIs::BuiltInServerList()),
-             QStringLiteral("whois.iana.org, then the server it names"));
+    QVERIFY(TWhoIsChain::FirstServerText(QStringLiteral("b.example"), TPXWhoIs::BuiltInServerList())
+                .startsWith(QStringLiteral("whois.iana.org, then the server it names")));
 }
 
 // A text holding a line break would be two requests in one: it is no query,
@@ -531,12 +737,12 @@ void tst_whoischain::textWithALineBreakAsksNoServer()
     AddTheInternet(servers);
     TWhoIsChain chain = chainFor(servers);
     TCancelToken stop;
+    const QString before = TWhoIsChain::FirstServerText(QStringLiteral("example.xyz"), TPXWhoIs::BuiltInServerList());
     for (const QString &text : {QStringLiteral("example.org\r\nexample.xyz"), QStringLiteral("example.org\nexample.de"),
                                 QStringLiteral("example.org\u2028example.io")})
         QVERIFY(chain.Run(text, stop, NoDeadline).isEmpty());
     QCOMPARE(servers["whois.iana.org"].Connections(), 0);
-    QVERIFY(TWhoIsChain::FirstServerText(QStringLiteral("example.xyz"), TPXWhoIs::BuiltInServerList())
-                .startsWith(QStringLiteral("whois.iana.org, then the server it names")));
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.xyz"), TPXWhoIs::BuiltInServerList()), before);
 }
 
 QTEST_GUILESS_MAIN(tst_whoischain)

@@ -48,10 +48,14 @@ private slots:
     void showsReplyLineByLine_data();
     void showsReplyLineByLine();
     void longReplyShownFromFirstLine();
-    void lineOfAMegabyteScrollsToItsEnd();
+    void longLineScrollsToItsEnd_data();
+    void longLineScrollsToItsEnd();
     void longLineDrawnInItsPlace_data();
     void longLineDrawnInItsPlace();
-    void refusedConnectionLeavesMemoEmptyAndTells();
+    void refusedConnectionTellsInABoxAndTheMemo();
+    void noAnswerNamesEachFailure();
+    void hopsAppearAsTheyArrive();
+    void comNameStartsAtTheRegistry();
     void secondQueryClearsFirstReply();
     void serverLineFollowsHostText_data();
     void serverLineFollowsHostText();
@@ -262,12 +266,21 @@ void tst_whoispage::longReplyShownFromFirstLine()
     QCOMPARE(memo->SelectedText(), memo->Text());
 }
 
+void tst_whoispage::longLineScrollsToItsEnd_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("1 MiB") << (1 << 20);
+    // Wider in pixels than the range the view once clamped to.
+    QTest::newRow("4 MiB") << (4 << 20);
+}
+
 // Only the visible part of a very long line is laid out; scrolled to the
 // end, the view still finds the characters under the mouse.
-void tst_whoispage::lineOfAMegabyteScrollsToItsEnd()
+void tst_whoispage::longLineScrollsToItsEnd()
 {
+    QFETCH(int, length);
     TTextView *memo = form->memoWhoIs();
-    const QString line = QString(1 << 20, u'a') + u'Z';
+    const QString line = QString(length, u'a') + u'Z';
     memo->SetText(line);
     memo->viewport()->repaint();
     memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->maximum());
@@ -341,14 +354,16 @@ void tst_whoispage::longLineDrawnInItsPlace()
     QVERIFY2(qAbs(right - (atStartRight + column * advance - scroll)) <= 1.0, qPrintable(QString::number(right)));
 }
 
-void tst_whoispage::refusedConnectionLeavesMemoEmptyAndTells()
+// A query that brought no answer shows the failure in a box; the memo holds
+// the same line under the server's header.
+void tst_whoispage::refusedConnectionTellsInABoxAndTheMemo()
 {
     TRefusedPort refused;
     pointAt(refused.Port());
     query();
-    QVERIFY(memoLines().isEmpty());
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(messages[0]));
+    QCOMPARE(memoLines(), (QStringList{"[WHOIS 127.0.0.1]", messages[0]}));
     QCOMPARE(form->PXWhoIs->Domain(), QStringLiteral("example.org"));
     // The window goes on: the next search still works.
     showPage(*form, 0);
@@ -373,8 +388,57 @@ void tst_whoispage::secondQueryClearsFirstReply()
     TRefusedPort refused;
     pointAt(refused.Port());
     query(QStringLiteral("two.example"));
-    QVERIFY(memoLines().isEmpty());
+    QCOMPARE(memoLines().size(), 2);
+    QVERIFY(!memoLines().contains(QStringLiteral("second")));
     QCOMPARE(messages.size(), 1);
+}
+
+// IANA only leads on: where the server it names fails, nothing was
+// answered, and the box names the failure the memo shows.
+void tst_whoispage::noAnswerNamesEachFailure()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    servers.Refuse("one.example");
+    askThrough(servers);
+    query(QStringLiteral("example.deep"));
+
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QStringLiteral("[one.example failed: ")), qPrintable(messages[0]));
+    const QStringList lines = memoLines();
+    QCOMPARE(lines.first(), QStringLiteral("[WHOIS whois.iana.org]"));
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"[WHOIS one.example]", messages[0]}));
+}
+
+// Each hop's text is in the memo as soon as the hop has ended, while the
+// next server is asked; what the user selected and where the memo was
+// scrolled stay as the user left them when more text comes.
+void tst_whoispage::hopsAppearAsTheyArrive()
+{
+    QByteArray iana = "refer:        one.example\n";
+    for (int i = 0; i < 200; ++i)
+        iana += "remarks:      line " + QByteArray::number(i) + "\n";
+    TServers servers;
+    servers.Add("whois.iana.org", iana);
+    servers.Add("one.example", {TServerStep::Read(), TServerStep::Silence()});
+    askThrough(servers);
+    form->edHost->setText(QStringLiteral("example.deep"));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(memoLines().contains(QStringLiteral("remarks:      line 199")), 20000);
+    QVERIFY(form->WhoIsQuery()->Running());
+    QTRY_VERIFY(form->lblWhoIsStatus()->text().startsWith(QStringLiteral("Asking one.example")));
+    TTextView *memo = form->memoWhoIs();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(10, 2));
+    const QString selected = memo->SelectedText();
+    QVERIFY(!selected.isEmpty());
+    memo->verticalScrollBar()->setValue(50);
+
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery()->Running(), 20000);
+    QCOMPARE(memoLines().mid(memoLines().size() - 2), (QStringList{"[WHOIS one.example]", "[query stopped]"}));
+    QCOMPARE(memo->SelectedText(), selected);
+    QCOMPARE(memo->verticalScrollBar()->value(), 50);
 }
 
 void tst_whoispage::serverLineFollowsHostText_data()
@@ -382,9 +446,11 @@ void tst_whoispage::serverLineFollowsHostText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("line");
     QTest::newRow("nothing typed") << "" << "";
-    QTest::newRow("table key") << "example.de" << " Server: whois.denic.de";
+    QTest::newRow("table key") << "example.de" << " Server: whois.denic.de, then RDAP if port 43 fails";
     QTest::newRow("two-label key") << "shop.uk.com" << " Server: whois.centralnic.com, then RDAP if port 43 fails";
-    QTest::newRow("through IANA") << "example.org"
+    QTest::newRow("from the built-in records")
+        << "example.org" << " Server: whois.publicinterestregistry.org, then RDAP if port 43 fails";
+    QTest::newRow("through IANA") << "example.nosuchtld"
                                   << " Server: whois.iana.org, then the server it names, then RDAP if port 43 fails";
     QTest::newRow("bare top-level label") << "de" << " Server: whois.iana.org";
     QTest::newRow("address") << "192.0.2.1"
@@ -482,10 +548,43 @@ void tst_whoispage::domainRowWhileAQueryRunsStopsItAndAsks()
     QVERIFY(messages.isEmpty());
 }
 
-// A .com query through IANA, the registry and the registrar: the memo shows
+// A query through IANA, the registry and the registrar: the memo shows
 // each reply under its server, the registry's before the registrar's, and
 // the server line then names the registry IANA pointed to.
 void tst_whoispage::chainShowsEveryServerUnderItsHeader()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    servers.Add("one.example", "   Domain Name: EXAMPLE.DEEP\r\n   Registrar WHOIS Server: whois.registrar.example\r\n");
+    askThrough(servers);
+    query(QStringLiteral("example.deep"));
+
+    const QStringList lines = memoLines();
+    const auto at = [&lines](const char *line) { return lines.indexOf(QString::fromLatin1(line)); };
+    QVERIFY2(at("[WHOIS whois.iana.org]") == 0, qPrintable(lines.join(u'\n')));
+    QVERIFY(at("refer:        one.example  ") > 0);
+    QVERIFY(at("[WHOIS one.example]") > at("refer:        one.example  "));
+    QVERIFY(at("   Domain Name: EXAMPLE.DEEP") > at("[WHOIS one.example]"));
+    QVERIFY(at("[WHOIS whois.registrar.example]") > at("   Domain Name: EXAMPLE.DEEP"));
+    QCOMPARE(lines.last(), QStringLiteral("Registrant Organization: Example Inc."));
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(form->lblWhoIsServer()->text(), QStringLiteral(" Server: one.example, then RDAP if port 43 fails"));
+
+    // A screen reader reading line by line hears the lines as they stand.
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(form->memoWhoIs())->textInterface();
+    QVERIFY(text);
+    QStringList read;
+    int start = 0;
+    int end = 0;
+    for (QString line = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end); !line.isEmpty();
+         line = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end))
+        read << (line.endsWith(u'\n') ? line.chopped(1) : line);
+    QCOMPARE(read, lines);
+}
+
+// A first .com query asks the registry the built-in records name, in the
+// form it needs, and the header shows that form.
+void tst_whoispage::comNameStartsAtTheRegistry()
 {
     TServers servers;
     AddTheInternet(servers);
@@ -493,15 +592,10 @@ void tst_whoispage::chainShowsEveryServerUnderItsHeader()
     query(QStringLiteral("example.com"));
 
     const QStringList lines = memoLines();
-    const auto at = [&lines](const char *line) { return lines.indexOf(QString::fromLatin1(line)); };
-    QVERIFY2(at("[WHOIS whois.iana.org]") == 0, qPrintable(lines.join(u'\n')));
-    QVERIFY(at("refer:        whois.verisign-grs.com  ") > 0);
-    QVERIFY(at("[WHOIS whois.verisign-grs.com]") > at("refer:        whois.verisign-grs.com  "));
-    QVERIFY(at("   Domain Name: EXAMPLE.COM") > at("[WHOIS whois.verisign-grs.com]"));
-    QVERIFY(at("[WHOIS whois.registrar.example]") > at("   Domain Name: EXAMPLE.COM"));
-    QCOMPARE(lines.last(), QStringLiteral("Registrant Organization: Example Inc."));
+    QCOMPARE(lines.first(), QStringLiteral("[WHOIS whois.verisign-grs.com, asked \"domain example.com\"]"));
+    QVERIFY(lines.contains(QStringLiteral("[WHOIS whois.registrar.example]")));
+    QCOMPARE(servers["whois.iana.org"].Connections(), 0);
     QVERIFY(messages.isEmpty());
-    QCOMPARE(form->lblWhoIsServer()->text(), QStringLiteral(" Server: whois.verisign-grs.com, then RDAP if port 43 fails"));
 }
 
 // How a query ends for each kind of server: the memo holds the header, what
@@ -615,7 +709,7 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QAction *copy = copyRdapJson();
     QVERIFY(copy && !copy->isEnabled());
 
-    form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &) {
+    form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &, const TWhoIsHopDone &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("RDAP");
         hop.Server = QStringLiteral("https://rdap.example/domain/example.com");
@@ -644,6 +738,9 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     QTRY_COMPARE(form->lblWhoIsStatus()->text(), QString::fromUtf8("Asking 127.0.0.1… 0 s"));
     QVERIFY(form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("Stop"));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(form->btnWhoIs);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Stop"));
+    QVERIFY(button->text(QAccessible::Description).startsWith(QStringLiteral("Stop the running query")));
     QVERIFY(form->btnWhoIs->isEnabled());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::BusyCursor);
     QVERIFY(form->lblWhoIsStatus()->isVisible());
@@ -657,6 +754,8 @@ void tst_whoispage::runningQueryShowsServerAndStop()
     QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
     QTRY_VERIFY(!form->WhoIsQuery()->Running());
     QCOMPARE(form->btnWhoIs->text(), QStringLiteral("..."));
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Query"));
+    QCOMPARE(button->text(QAccessible::Description), QStringLiteral("Ask the WHOIS server about the host"));
     QCOMPARE(form->lblWhoIsStatus()->text(), QString());
     QCOMPARE(form->tsWhoIs->cursor().shape(), Qt::ArrowCursor);
 }

@@ -36,6 +36,10 @@ private slots:
     void hopsUnderTheirHeaders_data();
     void hopsUnderTheirHeaders();
     void loneFailure();
+    void readInTheServersCharacterSet_data();
+    void readInTheServersCharacterSet();
+    void noAnswer_data();
+    void noAnswer();
     void oneLineMarksEveryBreak_data();
     void oneLineMarksEveryBreak();
 };
@@ -138,6 +142,28 @@ void tst_whoisreply::hopsUnderTheirHeaders_data()
                                             << "[WHOIS a.example]\n[the server did not finish in time]";
     QTest::newRow("cut at 4 MiB") << Hops{Hop("a.example", QByteArray(4 << 20, 'x'), TWhoIsHop::heCut)}
                                   << "[WHOIS a.example]\n" + QString(4 << 20, u'x') + "\n[reply cut at 4 MiB]";
+    TWhoIsHop cutRdap;
+    cutRdap.Protocol = QStringLiteral("RDAP");
+    cutRdap.Server = QStringLiteral("https://rdap.example/domain/example.com");
+    cutRdap.Json = QByteArray(4 << 20, '{');
+    cutRdap.End = TWhoIsHop::heCut;
+    QTest::newRow("RDAP cut at 4 MiB, nothing rendered")
+        << Hops{cutRdap} << "[RDAP https://rdap.example/domain/example.com]\n[reply cut at 4 MiB]";
+    TWhoIsHop asked = Hop("whois.denic.de", "Domain: example.de\n");
+    asked.Request = QStringLiteral("-T dn,ace example.de");
+    QTest::newRow("request other than the name")
+        << Hops{asked} << "[WHOIS whois.denic.de, asked \"-T dn,ace example.de\"]\nDomain: example.de";
+    TWhoIsHop noted = Hop("whois.iana.org", "% This query returned 0 objects.\n");
+    noted.Note = QStringLiteral("[no such top-level domain: .nosuchtld]");
+    QTest::newRow("note under the reply")
+        << Hops{noted} << "[WHOIS whois.iana.org]\n% This query returned 0 objects.\n[no such top-level domain: .nosuchtld]";
+    TWhoIsHop unknown;
+    unknown.Protocol = QStringLiteral("RDAP");
+    unknown.Server = QStringLiteral("service for .ck");
+    unknown.End = TWhoIsHop::heFailed;
+    unknown.Error = QStringLiteral("no service known for .ck");
+    QTest::newRow("no RDAP service known")
+        << Hops{unknown} << "[RDAP service for .ck]\n[RDAP: no service known for .ck]";
     QTest::newRow("referral not followed")
         << Hops{Hop("whois.nic.example", "ReferralServer: whois://127.0.0.1:6379\n"),
                 Hop("127.0.0.1:6379", "", TWhoIsHop::heRefused, "it names an address, not a host name")}
@@ -174,6 +200,81 @@ void tst_whoisreply::loneFailure()
     QVERIFY(!WhoIsReply::IsLoneFailure({Hop("b.example", "x\n"), failed}));
     QVERIFY(!WhoIsReply::IsLoneFailure({Hop("a.example", "", TWhoIsHop::heDeadline)}));
     QVERIFY(!WhoIsReply::IsLoneFailure({}));
+}
+
+void tst_whoisreply::readInTheServersCharacterSet_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << QByteArray("S\xe3o Paulo") << QString::fromUtf8("São Paulo");
+    QTest::newRow("Latin-1 server sending UTF-8")
+        << QByteArray("ISO-8859-1") << QByteArray("S\xc3\xa3o Paulo") << QString::fromUtf8("São Paulo");
+    QTest::newRow("Latin-1 server, ASCII") << QByteArray("ISO-8859-1") << QByteArray("Oslo") << "Oslo";
+    QTest::newRow("Latin-5") << QByteArray("ISO-8859-9") << QByteArray("\xdd\xfeyeri \xd0\xf0\xfd")
+                             << QString::fromUtf8("İşyeri Ğğı");
+    QTest::newRow("Latin-5 server sending UTF-8")
+        << QByteArray("ISO-8859-9") << QByteArray("\xc4\xb0\xc5\x9f") << QString::fromUtf8("İş");
+    QTest::newRow("CP1251") << QByteArray("CP1251") << QByteArray("\xc1\xe8\xf8\xea\xe5\xea")
+                            << QString::fromUtf8("Бишкек");
+    QTest::newRow("CP1251 server sending UTF-8")
+        << QByteArray("CP1251") << QByteArray("\xd0\x91\xd0\xb8") << QString::fromUtf8("Би");
+    QTest::newRow("ISO-2022-JP by its escapes")
+        << QByteArray("ISO-2022-JP") << QByteArray("[\x1b$BF|K\\\x1b(B]") << QString::fromUtf8("[日本]");
+    QTest::newRow("ISO-2022-JP server answering in English")
+        << QByteArray("ISO-2022-JP") << QByteArray("[Domain Name] EXAMPLE.JP") << "[Domain Name] EXAMPLE.JP";
+    QTest::newRow("ISO-2022-JP server sending UTF-8")
+        << QByteArray("ISO-2022-JP") << QByteArray("\xe6\x97\xa5\xe6\x9c\xac") << QString::fromUtf8("日本");
+    // Other servers: UTF-8 where valid, else the Cyrillic code page.
+    QTest::newRow("unlisted, UTF-8") << QByteArray() << QByteArray("S\xc3\xa3o") << QString::fromUtf8("São");
+    QTest::newRow("unlisted, not UTF-8") << QByteArray() << QByteArray("S\xe3o") << QString::fromUtf8("Sгo");
+    QTest::newRow("unlisted, ISO-2022-JP escapes kept as control pictures")
+        << QByteArray() << QByteArray("\x1b$BF|\x1b(B") << QString::fromUtf8("\u241b$BF|\u241b(B");
+}
+
+void tst_whoisreply::readInTheServersCharacterSet()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, text);
+    QCOMPARE(WhoIsReply::MemoText(reply, true, charset), text);
+    TWhoIsHop hop = Hop("a.example", reply);
+    hop.Charset = charset;
+    QCOMPARE(WhoIsReply::MemoText(Hops{hop}), "[WHOIS a.example]\n" + text);
+}
+
+void tst_whoisreply::noAnswer_data()
+{
+    QTest::addColumn<Hops>("hops");
+    QTest::addColumn<bool>("noAnswer");
+    QTest::addColumn<QString>("box");
+
+    const TWhoIsHop refused = Hop("whois.nic.ck", "", TWhoIsHop::heFailed, "refused");
+    TWhoIsHop rdap;
+    rdap.Protocol = QStringLiteral("RDAP");
+    rdap.Server = QStringLiteral("service for .ck");
+    rdap.End = TWhoIsHop::heFailed;
+    rdap.Error = QStringLiteral("no service known for .ck");
+    const TWhoIsHop iana = Hop("whois.iana.org", "refer: whois.nic.ck\n");
+    const TWhoIsHop registry = Hop("whois.verisign-grs.com", "Domain Name: EXAMPLE.COM\n");
+    QTest::newRow("port 43 and RDAP failed") << Hops{refused, rdap} << true
+                                             << "[whois.nic.ck failed: refused]\n[RDAP: no service known for .ck]";
+    QTest::newRow("IANA only led on") << Hops{iana, refused} << true << "[whois.nic.ck failed: refused]";
+    QTest::newRow("a registry answered") << Hops{registry, refused, rdap} << false
+                                         << "[whois.nic.ck failed: refused]\n[RDAP: no service known for .ck]";
+    QTest::newRow("last hop answered") << Hops{refused, iana, registry} << false << "[whois.nic.ck failed: refused]";
+    QTest::newRow("stopped") << Hops{Hop("a.example", "", TWhoIsHop::heStopped)} << false << QString();
+    QTest::newRow("none") << Hops{} << false << QString();
+}
+
+void tst_whoisreply::noAnswer()
+{
+    QFETCH(Hops, hops);
+    QFETCH(bool, noAnswer);
+    QFETCH(QString, box);
+    QCOMPARE(WhoIsReply::NoAnswer(hops), noAnswer);
+    QCOMPARE(WhoIsReply::FailureText(hops), box);
 }
 
 void tst_whoisreply::oneLineMarksEveryBreak_data()

@@ -5,8 +5,10 @@
 #   bash tools/build.sh test    install what is missing, build, run all tests, then
 #                               run them again built with the address and
 #                               undefined-behaviour sanitizers (in build-asan/),
-#                               and with the thread sanitizer (in build-tsan/);
-#                               QUILLON_SANITIZE=0 leaves both out
+#                               and with the thread sanitizer (in build-tsan/;
+#                               QUILLON_SANITIZE=0 leaves both out), then build
+#                               and check the Debian package (tools/package.sh;
+#                               QUILLON_PACKAGE=0 leaves that out)
 set -euo pipefail
 
 mode=${1:-run}
@@ -15,11 +17,15 @@ build=${QUILLON_BUILD_DIR:-$top/build}
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    qt6-base-private-dev
     libbenchmark-dev
     ca-certificates
     fonts-liberation fonts-dejavu-core
     appstream desktop-file-utils
+    whois
+    weston qt6-wayland
+    python3-pyatspi at-spi2-core dbus-daemon dbus-bin xvfb
 )
 
 missing=()
@@ -64,6 +70,9 @@ case "$mode" in
             cd "$tsan"
             QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$top/tests/tsan.supp \
                 ctest --output-on-failure --parallel "$(nproc)"
+        fi
+        if [ "${QUILLON_PACKAGE:-1}" != 0 ]; then
+            bash "$top/tools/package.sh"
         fi
         ;;
     *)

@@ -68,8 +68,12 @@ case "$mode" in
                 -DQUILLON_SANITIZE=thread
             cmake --build "$tsan" --parallel "$(nproc)"
             cd "$tsan"
+            # The tests on a Wayland compositor and on a D-Bus session run most
+            # of their threads inside Qt's Wayland client, Qt's D-Bus binding
+            # and libdbus, whose own locks the sanitizer cannot see; they are
+            # left to the other rounds rather than hidden by suppressions.
             QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$top/tests/tsan.supp \
-                ctest --output-on-failure --parallel "$(nproc)"
+                ctest --output-on-failure --parallel "$(nproc)" -E '^(tst_wayland|.*_on_bus)$'
         fi
         if [ "${QUILLON_PACKAGE:-1}" != 0 ]; then
             bash "$top/tools/package.sh"

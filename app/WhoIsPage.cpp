@@ -1,5 +1,7 @@
 #include "app/WhoIsPage.h"
 
+#include "app/HostText.h"
+
 #include "components/PXWhoIs.h"
 #include "components/QueryText.h"
 #include "query/WhoIsChain.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -236,6 +239,14 @@ void TWhoIsPage::Start()
 
 void TWhoIsPage::edHostChange(QObject *)
 {
+    // A paste of several lines keeps its first; setText comes back here.
+    const QString oneLine = THostText::OneLine(FHost->text());
+    if (oneLine != FHost->text()) {
+        FHost->setText(oneLine);
+        if (!WhoIsQuery()->Running())
+            lblWhoIsStatus()->setText(QStringLiteral("The text held a line break or a control character: only its first line is kept."));
+        return;
+    }
     FButton->setEnabled(WhoIsQuery()->Running() || !FHost->text().isEmpty());
     ShowServer();
 }
@@ -350,7 +361,12 @@ void TWhoIsPage::AddCopyRdapJson(QMenu *Menu)
 {
     Menu->addSeparator();
     QAction *copy = Menu->addAction(QStringLiteral("Copy RDAP JSON"), this, [this] {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(FLastRdapJson));
+        // The bytes as they came, even where they are no UTF-8: whoever asks
+        // for the JSON wants what the server sent, not a repaired copy.
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("text/plain"), FLastRdapJson);
+        mime->setData(QStringLiteral("application/rdap+json"), FLastRdapJson);
+        QGuiApplication::clipboard()->setMimeData(mime);
     });
     copy->setEnabled(!FLastRdapJson.isEmpty());
 }

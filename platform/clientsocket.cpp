@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include "platform/cancel.h"
+#include "platform/resolver.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +70,7 @@ struct TLookupState
     void Run()
     {
         addrinfo *list = nullptr;
-        const int rc = ::getaddrinfo(Name.constData(), Service.constData(), &Hints, &list);
+        const int rc = TResolver::LookupFunction()(Name.constData(), Service.constData(), &Hints, &list);
         const int error = errno;
         {
             const std::lock_guard<std::mutex> lock(Mutex);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -89,8 +91,8 @@ void TTextView::IndexLines(qsizetype From)
     for (int i = firstNew; i < LineCount(); ++i)
         longest = std::max(longest, LineEnd(i) - LineStart(i));
     const qsizetype limit = std::numeric_limits<int>::max() / 2;
-    FTextWidth = std::max(FTextWidth,
-                          int(std::min<qsizetype>(longest * fontMetrics().horizontalAdvance(u'M'), limit)));
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(u'M');
+    FTextWidth = std::max(FTextWidth, int(std::min<qreal>(std::ceil(longest * advance), limit)));
 }
 
 qsizetype TTextView::LineEnd(int Index) const
@@ -168,10 +170,14 @@ TTextView::TSlice TTextView::Slice(int Index) const
     const int x = Margin - horizontalScrollBar()->value();
     if (length <= LongLine)
         return {start, length, x, true};
-    const int advance = std::max(1, fontMetrics().horizontalAdvance(u'M'));
-    const qsizetype first = std::clamp<qsizetype>(horizontalScrollBar()->value() / advance - SliceSlack, 0, length);
-    const qsizetype count = std::min<qsizetype>(length - first, viewport()->width() / advance + 2 * SliceSlack);
-    return {start + first, count, x + int(first * advance), false};
+    // The layout places characters at the font's exact advance, which is
+    // seldom a whole number of pixels: the slice starts where the whole
+    // line would have put its first character.
+    const qreal advance = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'M'));
+    const qsizetype first =
+        std::clamp<qsizetype>(qsizetype(horizontalScrollBar()->value() / advance) - SliceSlack, 0, length);
+    const qsizetype count = std::min<qsizetype>(length - first, qsizetype(viewport()->width() / advance) + 2 * SliceSlack);
+    return {start + first, count, x + qRound(first * advance), false};
 }
 
 void TTextView::UpdateScrollBars()

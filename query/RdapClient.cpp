@@ -3,6 +3,7 @@
 #include "query/RdapText.h"
 #include "platform/cancel.h"
 #include "platform/clientsocket.h"
+#include "platform/resolver.h"
 
 namespace {
 
@@ -160,7 +161,32 @@ TRdapClient::TExchange TRdapClient::Exchange(const QUrl &Url, TCancelToken &Stop
         Answer.ErrorText = FTransportError;
         return Answer;
     }
-    return FTransport->Get(Url, Stop.Fd(), Deadline, FMaxBodySize);
+    // The name is looked up here, where a lookup that never ends is walked
+    // away from at Stop or the deadline and keeps nothing from ending; each
+    // address is tried in turn until one is reached.
+    const TResolver::TResult Resolved = TResolver::Resolve(Url.host(QUrl::FullyDecoded), 0, Stop.Fd(), Deadline);
+    switch (Resolved.End) {
+    case TResolver::TResult::reStopped:
+        Answer.Outcome = TExchange::exStopped;
+        return Answer;
+    case TResolver::TResult::reDeadline:
+        Answer.Outcome = TExchange::exDeadline;
+        return Answer;
+    case TResolver::TResult::reFailed:
+        Answer.Outcome = TExchange::exNetworkError;
+        Answer.ErrorText = Resolved.Error;
+        return Answer;
+    case TResolver::TResult::reDone:
+        break;
+    }
+    for (const QString &Address : Resolved.Addresses) {
+        Answer = FTransport->Get(Url, Address, Stop.Fd(), Deadline, FMaxBodySize);
+        const bool Unreached = Answer.Outcome == TExchange::exNetworkError && !Answer.TlsFailure && Answer.Status == 0
+                               && Answer.Body.isEmpty();
+        if (!Unreached)
+            break;
+    }
+    return Answer;
 }
 
 bool TRdapClient::Allowed(const QUrl &Url) const

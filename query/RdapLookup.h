@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 
@@ -25,6 +26,11 @@ public:
     // With no RDAP service known for the TLD: one failed hop saying so.
     static QList<TWhoIsHop> Domain(const TQueryText &Query, TRdapClient &Client, TCancelToken &Stop,
                                    TClock::time_point Deadline);
+
+    // Why the registry at Registry may not send the query on to Registrar;
+    // empty when it may.
+    static QString RegistrarRefusal(const QUrl &Registrar, const QUrl &Registry, TCancelToken &Stop,
+                                    TClock::time_point Deadline);
 
     // An IP address (or block) or an AS number ("AS64496"), asked at the
     // address registry whose WHOIS host IANA's referral named.

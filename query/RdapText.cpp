@@ -1,5 +1,7 @@
 #include "query/RdapText.h"
 
+#include "query/WhoIsReply.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,7 +44,7 @@ bool IsScalar(const QJsonValue &Value)
 // "last update of rdap database" -> "Last Update Of RDAP Database"
 QString TitleCase(const QString &Words)
 {
-    QStringList Parts = OneLine(Words).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList Parts = Words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString &Part : Parts) {
         if (Part.compare(QLatin1String("rdap"), Qt::CaseInsensitive) == 0
             || Part.compare(QLatin1String("dns"), Qt::CaseInsensitive) == 0)
@@ -101,9 +103,14 @@ public:
     void Skip(const char *Key) { FUsed.insert(QLatin1String(Key)); }
     QString Path(const char *Key) const { return Join(FPath, QLatin1String(Key)); }
 
+    // A path is never longer than the line that shows it may be.
     static QString Join(const QString &Path, const QString &Key)
     {
-        return Path.isEmpty() ? Key : Path + QLatin1Char('.') + Key;
+        if (Path.size() >= MaxLineLength)
+            return Path;
+        QString Joined = Path.isEmpty() ? Key.left(MaxLineLength) : Path + QLatin1Char('.') + Key.left(MaxLineLength);
+        Joined.truncate(MaxLineLength);
+        return Joined;
     }
 
     template <typename F> void ForRest(F Visit) const
@@ -165,8 +172,12 @@ void TRdapText::Record(const QJsonObject &Object)
     Remarks(Members, "notices", QStringLiteral("Notice"));
     Links(Members, QStringLiteral("Link"));
     Rest(Members);
-    for (const QString &Line : qAsConst(FRest))
-        AddLine(Line);
+    for (const QString &Line : qAsConst(FRest)) {
+        if (FLines.size() >= MaxLines)
+            ++FDropped;
+        else
+            FLines << Line;
+    }
     if (FDropped > 0)
         FLines << QStringLiteral("(%1 more lines not shown)").arg(FDropped);
 }
@@ -332,7 +343,7 @@ void TRdapText::PublicIds(TMembers &Members, const QString &Label, bool IanaIdSh
         if (IanaIdShown && Type == QLatin1String("IANA Registrar ID"))
             Id.Skip("identifier");
         else
-            Add(Label + QLatin1Char(' ') + (Type.isEmpty() ? QStringLiteral("ID") : OneLine(Type)), Id.Text("identifier"));
+            Add(Label + QLatin1Char(' ') + (Type.isEmpty() ? QStringLiteral("ID") : Type), Id.Text("identifier"));
     });
 }
 
@@ -443,20 +454,20 @@ void TRdapText::Rest(TMembers &Members)
 // the stack.
 void TRdapText::Flatten(const QJsonValue &Value, const QString &Path, int Depth)
 {
-    if (FRest.size() + FLines.size() >= MaxLines) {
+    if (Full()) {
         ++FDropped;
         return;
     }
     if (Depth >= MaxDepth) {
-        FRest << Path + QLatin1String(": (nested too deep to show)");
+        AddRest(Path, QStringLiteral("(nested too deep to show)"));
         return;
     }
     if (Value.isObject()) {
         const QJsonObject Object = Value.toObject();
         if (Object.isEmpty())
-            FRest << Path + QLatin1String(": {}");
+            AddRest(Path, QStringLiteral("{}"));
         for (auto It = Object.constBegin(); It != Object.constEnd(); ++It)
-            Flatten(It.value(), TMembers::Join(Path, OneLine(It.key())), Depth + 1);
+            Flatten(It.value(), TMembers::Join(Path, It.key()), Depth + 1);
     } else if (Value.isArray()) {
         const QJsonArray Array = Value.toArray();
         QStringList Plain;
@@ -464,26 +475,58 @@ void TRdapText::Flatten(const QJsonValue &Value, const QString &Path, int Depth)
             if (IsScalar(Item))
                 Plain << Scalar(Item);
         if (Plain.size() == Array.size()) {
-            FRest << Path + QLatin1String(": ") + (Array.isEmpty() ? QStringLiteral("[]") : Plain.join(QLatin1String(", ")));
+            AddRest(Path, Array.isEmpty() ? QStringLiteral("[]") : Plain.join(QLatin1String(", ")));
             return;
         }
         for (int I = 0; I < Array.size(); ++I)
             Flatten(Array[I], Path + QStringLiteral("[%1]").arg(I), Depth + 1);
     } else {
-        FRest << Path + QLatin1String(": ") + Scalar(Value);
+        AddRest(Path, Scalar(Value));
     }
 }
 
+// A label (a member name, a role, an event's action) is part of the line's
+// key: a line break in it is marked, so that it cannot start a line of its own.
 void TRdapText::Add(const QString &Label, const QString &Value)
 {
     if (!Value.isEmpty())
-        AddLine(Label + QLatin1String(": ") + OneLine(Value));
+        AddLine(WhoIsReply::OneLine(Label) + QLatin1String(": ") + OneLine(Value));
 }
 
 void TRdapText::AddLine(const QString &Line)
 {
-    if (FLines.size() >= MaxLines)
+    if (Full()) {
         ++FDropped;
-    else
-        FLines << Line;
+        return;
+    }
+    FLines << Bounded(Line);
+    FLength += FLines.last().size();
+}
+
+void TRdapText::AddRest(const QString &Path, const QString &Value)
+{
+    if (Full()) {
+        ++FDropped;
+        return;
+    }
+    FRest << Bounded(WhoIsReply::OneLine(Path) + QLatin1String(": ") + Value);
+    FLength += FRest.last().size();
+}
+
+bool TRdapText::Full() const
+{
+    return FLines.size() + FRest.size() >= MaxLines || FLength >= MaxLength;
+}
+
+// A line past MaxLineLength ends with how much of it is not shown.
+QString TRdapText::Bounded(QString Line)
+{
+    if (Line.size() <= MaxLineLength)
+        return Line;
+    const qsizetype Total = Line.size();
+    qsizetype Kept = MaxLineLength;
+    if (Line.at(Kept - 1).isHighSurrogate())
+        --Kept;
+    Line.truncate(Kept);
+    return Line + QStringLiteral("\u2026 (%1 more characters)").arg(Total - Kept);
 }

@@ -18,12 +18,16 @@ class QJsonValue;
 //
 // Any input is read: invalid JSON (or UTF-8), a top level that is not an
 // object, wrong types, deep nesting and huge arrays give readable lines or one
-// line naming the problem, with the depth and the number of lines bounded.
+// line naming the problem, with the depth, the number of lines, the length
+// of each line and of all of them bounded: no answer renders to more than a
+// few MiB of text. Member names and labels are shown safely on their line.
 class TRdapText
 {
 public:
     static constexpr int MaxDepth = 64;     // deeper members are named, not shown
     static constexpr int MaxLines = 50000;  // past this the rest is counted, not shown
+    static constexpr int MaxLineLength = 2000; // characters of one line shown; the rest is counted
+    static constexpr qsizetype MaxLength = 2 * 1024 * 1024; // characters of all lines, like MaxLines
 
     explicit TRdapText(const QByteArray &Json);
 
@@ -53,9 +57,13 @@ private:
     void Flatten(const QJsonValue &Value, const QString &Path, int Depth);
     void Add(const QString &Label, const QString &Value);
     void AddLine(const QString &Line);
+    void AddRest(const QString &Path, const QString &Value);
+    bool Full() const;
+    static QString Bounded(QString Line);
 
     QStringList FLines;
     QStringList FRest; // members not named by the record, listed at the end
+    qsizetype FLength = 0; // characters in FLines and FRest
     int FDropped = 0;
     QString FProblem;
 };

@@ -20,7 +20,7 @@ public:
     using TClock = std::chrono::steady_clock;
 
     // Raised whenever the exchange or the transport's calls change.
-    static constexpr int InterfaceVersion = 1;
+    static constexpr int InterfaceVersion = 2;
 
     // The module's one entry point, a TFactory: null unless it is given the
     // module's own InterfaceVersion.
@@ -48,11 +48,13 @@ public:
     // Certificate authorities (PEM) trusted besides the system's.
     virtual void SetExtraCaCertificates(const QByteArray &Pem) = 0;
 
-    // Asks Url with "Accept: application/rdap+json". A read on StopFd, the
-    // deadline and a body over MaxBody bytes end the request at once. Runs a
-    // local event loop on the calling thread: a transport belongs to the
-    // thread of its first request.
-    virtual TExchange Get(const QUrl &Url, int StopFd, TClock::time_point Deadline, qint64 MaxBody) = 0;
+    // Asks Url with "Accept: application/rdap+json", connecting to Address
+    // (numeric: what the URL's host resolved to). A read on StopFd, the
+    // deadline, a body over MaxBody bytes and a header section past its
+    // bound end the request at once. Runs a local event loop on the calling
+    // thread: a transport belongs to the thread of its first request.
+    virtual TExchange Get(const QUrl &Url, const QString &Address, int StopFd, TClock::time_point Deadline,
+                          qint64 MaxBody) = 0;
 
     // A transport from the program's module, or null with Error saying why
     // (the module is missing, or was built for another interface). A module,

@@ -3,10 +3,12 @@
 #include "query/RdapBootstrap.h"
 #include "query/RdapClient.h"
 #include "query/RdapLookup.h"
+#include "query/ReferralPolicy.h"
 #include "components/PXWhoIs.h"
 #include "components/WhoIsServers.h"
 #include "data/tldsnapshot.h"
 #include "platform/cancel.h"
+#include "platform/resolver.h"
 
 #include <QMutex>
 #include <QSet>
@@ -54,13 +56,15 @@ void RememberTldServer(const QString &Tld, const QString &Host, int Port)
     TldServers.insert(Tld, {Host, Port});
 }
 
-// A host name: dot-separated labels of letters, digits and inner hyphens.
+// What may be meant as a server: dot-separated words of letters, digits and
+// hyphens, of any length. Whether it may be asked is the referral policy's
+// call, so that a server named and refused is shown with the reason.
 bool IsHostName(QStringView Host)
 {
     if (!Host.contains(u'.'))
         return false;
     for (QStringView label : Host.split(u'.')) {
-        if (label.isEmpty() || label.startsWith(u'-') || label.endsWith(u'-'))
+        if (label.isEmpty())
             return false;
         for (QChar c : label)
             if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
@@ -69,8 +73,8 @@ bool IsHostName(QStringView Host)
     return true;
 }
 
-// A referral value names a port-43 server when it is a host name, or a
-// whois:// URL with a host and perhaps a port. Other URLs (rwhois://,
+// A referral value names a port-43 server when it looks like a host name, or
+// a whois:// URL with a host and perhaps a port. Other URLs (rwhois://,
 // https://) and texts that are no host name are not followed.
 bool ParseServer(const QString &Value, QString &Host, int &Port)
 {
@@ -102,11 +106,12 @@ QString ServerName(const QString &Host, int Port)
     return Port ? QStringLiteral("%1:%2").arg(Host).arg(Port) : Host;
 }
 
-TWhoIsHop Unasked(const QString &Server, TWhoIsHop::TEnd End)
+TWhoIsHop Unasked(const QString &Server, TWhoIsHop::TEnd End, const QString &Why = {})
 {
     TWhoIsHop hop;
     hop.Server = Server;
     hop.End = End;
+    hop.Error = Why;
     return hop;
 }
 
@@ -255,6 +260,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, T
     TServer next = FirstServer(Query, FServerList);
     if (next.Host.isEmpty())
         return hops;
+    const TServer first = next;
 
     TPXWhoIs whois;
     whois.SetServerList(FServerList);
@@ -285,7 +291,7 @@ QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, T
             continue;
         }
         const bool fromIana = IsIana(next.Host);
-        const TServer referred = hop.End == TWhoIsHop::heDone ? Referral(hop.Reply, fromIana) : TServer{};
+        TServer referred = hop.End == TWhoIsHop::heDone ? Referral(hop.Reply, fromIana) : TServer{};
         if (fromIana && !stale.Host.isEmpty())
             hop.Note = OutOfDateNote(Query.Tld(), stale, referred);
         const bool noSuchTld = fromIana && hop.End == TWhoIsHop::heDone && referred.Host.isEmpty()
@@ -300,6 +306,15 @@ QList<TWhoIsHop> TWhoIsChain::Run(const TQueryText &Query, TCancelToken &Stop, T
         if (referred.Host.isEmpty()) {
             // IANA naming no port-43 server leaves the name to RDAP.
             port43Failed = fromIana && !noSuchTld;
+            break;
+        }
+        const bool askNext = Query.Kind() != TQueryText::qkTopLevel && hops.size() < MaxHops
+                             && !asked.contains(referred.Host);
+        QString refusal = NameRefusal(referred);
+        if (refusal.isEmpty() && askNext)
+            refusal = AddressRefusal(referred, first, Stop, Deadline);
+        if (!refusal.isEmpty()) {
+            add(Unasked(ServerName(referred.Host, referred.Port), TWhoIsHop::heRefused, refusal));
             break;
         }
         if (fromIana && Query.IsDomain())
@@ -358,6 +373,47 @@ void TWhoIsChain::SetRdapTestAccess(const QByteArray &CaPem, bool AllowLoopbackH
     FRdapAllowLoopbackHttp = AllowLoopbackHttp;
 }
 
+bool TWhoIsChain::Mapped(const QString &Host) const
+{
+    return FAddressMap.contains(Host.toLower());
+}
+
+// A referred server is asked on port 43 by its host name; the servers the
+// address map sends elsewhere stand for public ones.
+QString TWhoIsChain::NameRefusal(const TServer &Server) const
+{
+    if (Mapped(Server.Host))
+        return {};
+    QString refusal = TReferralPolicy::HostRefusal(Server.Host);
+    if (refusal.isEmpty())
+        refusal = TReferralPolicy::PortRefusal(Server.Port, TPXWhoIs::WhoisPort);
+    return refusal;
+}
+
+// Resolves a referred server's name, refuses it when it lies in an internal
+// range (unless the first server does too), and otherwise pins the request
+// to the address checked, so that a second lookup cannot answer otherwise.
+// A lookup that fails, is stopped or runs late refuses nothing: the exchange
+// then fails, or the chain ends, the way it would without the check.
+QString TWhoIsChain::AddressRefusal(TServer &Server, const TServer &First, TCancelToken &Stop,
+                                    TClock::time_point Deadline) const
+{
+    if (Mapped(Server.Host))
+        return {};
+    const TResolver::TResult resolved = TResolver::Resolve(Server.Host, FTimeout, Stop.Fd(), Deadline);
+    if (resolved.End != TResolver::TResult::reDone || resolved.Addresses.isEmpty())
+        return {};
+    if (TReferralPolicy::AnyInternal(resolved.Addresses) && !Mapped(First.Host)) {
+        const TResolver::TResult first = TResolver::Resolve(First.Host, FTimeout, Stop.Fd(), Deadline);
+        if (first.End == TResolver::TResult::reDone && TReferralPolicy::AnyInternal(first.Addresses))
+            return {};
+    }
+    const QString refusal = TReferralPolicy::AddressRefusal(Server.Host, resolved.Addresses, false);
+    if (refusal.isEmpty())
+        Server.Address = resolved.Addresses.first();
+    return refusal;
+}
+
 // One exchange with one server, bounded by what is left of the query's time,
 // in the form of request the server needs.
 TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, const TQueryText &Query, TCancelToken &Stop,
@@ -376,7 +432,7 @@ TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, const TQue
         WhoIs.SetHost(mapped->Address);
         WhoIs.SetPort(mapped->Port);
     } else {
-        WhoIs.SetHost(Server.Host);
+        WhoIs.SetHost(Server.Address.isEmpty() ? Server.Host : Server.Address);
         WhoIs.SetPort(Server.Port ? Server.Port : FPort);
     }
 

@@ -101,6 +101,7 @@ private:
         QString Host;
         int Port = 0; // 0: the chain's port
         bool FromSnapshot = false; // named by the built-in copy of IANA's records
+        QString Address; // where a checked referral's name resolved to; empty: resolve when asked
     };
 
     static TServer FirstServer(const TQueryText &Query, const QStringList &ServerList);
@@ -111,6 +112,9 @@ private:
     bool WantsRdap(const QList<TWhoIsHop> &Hops, const TQueryText &Query, bool Port43Failed) const;
     QList<TWhoIsHop> AskRdap(const TQueryText &Query, const TWhoIsHop &LastHop, TCancelToken &Stop,
                              TClock::time_point Deadline, const TAskingEvent &OnAsking) const;
+    QString NameRefusal(const TServer &Server) const;
+    QString AddressRefusal(TServer &Server, const TServer &First, TCancelToken &Stop, TClock::time_point Deadline) const;
+    bool Mapped(const QString &Host) const;
     TWhoIsHop AskOne(TPXWhoIs &WhoIs, const TServer &Server, const TQueryText &Query, TCancelToken &Stop,
                      TClock::time_point Deadline);
 

@@ -14,6 +14,7 @@ struct TWhoIsHop
         heStopped,  // the user stopped the query; Reply holds what had arrived
         heDeadline, // the query's deadline ran out; Reply holds what had arrived
         heCut,      // the reply passed the size cap; Reply holds the first part
+        heRefused,  // a referral that was not followed; Error says why
     };
 
     // The protocols a hop speaks: port 43, or RDAP over HTTPS.

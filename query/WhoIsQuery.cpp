@@ -1,6 +1,7 @@
 #include "query/WhoIsQuery.h"
 
 #include "components/PXWhoIs.h"
+#include "platform/mailbox.h"
 
 #include <QMetaObject>
 
@@ -62,7 +63,7 @@ TWhoIsJob OneExchangeJob(const TPXWhoIs &Settings)
 }
 
 TWhoIsQuery::TWhoIsQuery(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), FMailbox(new TMailbox(this))
 {
 }
 
@@ -84,11 +85,10 @@ void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int Deadl
     // Reports are posted to this object: Qt drops them if it is gone by then,
     // and it cannot be gone before the thread has ended.
     const TWhoIsAsking asking = [this](const QString &Protocol, const QString &Server) {
-        QMetaObject::invokeMethod(this, [this, Protocol, Server] { emit Asking(Protocol, Server); },
-                                  Qt::QueuedConnection);
+        FMailbox->Post([this, Protocol, Server] { emit Asking(Protocol, Server); });
     };
     const TWhoIsHopDone hopDone = [this](const TWhoIsHop &Hop) {
-        QMetaObject::invokeMethod(this, [this, Hop] { emit HopDone(Hop); }, Qt::QueuedConnection);
+        FMailbox->Post([this, Hop] { emit HopDone(Hop); });
     };
     FThread = std::thread([this, Job, Query, stop, deadline, asking, hopDone] {
         QList<TWhoIsHop> hops;
@@ -100,7 +100,7 @@ void TWhoIsQuery::Start(const TWhoIsJob &Job, const TQueryText &Query, int Deadl
             failed.Error = QString::fromLocal8Bit(e.what());
             hops.append(failed);
         }
-        QMetaObject::invokeMethod(this, [this, hops] { Done(hops); }, Qt::QueuedConnection);
+        FMailbox->Post([this, hops] { Done(hops); });
     });
 }
 

@@ -15,6 +15,7 @@
 
 class TPXInetBase;
 class TPXWhoIs;
+class TMailbox;
 
 // Called on the worker each time the query turns to another server.
 using TWhoIsAsking = std::function<void(const QString &Protocol, const QString &Server)>;
@@ -67,4 +68,5 @@ private:
 
     std::unique_ptr<TCancelToken> FStop;
     std::thread FThread;
+    TMailbox *FMailbox; // the worker's reports, to this object's thread
 };

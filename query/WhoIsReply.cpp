@@ -93,6 +93,31 @@ QString Decoded(const QByteArray &reply, bool complete)
     return text;
 }
 
+bool IsC1(char16_t c)
+{
+    return c >= 0x80 && c <= 0x9F;
+}
+
+QString CodeMark(char16_t c)
+{
+    return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// One character that is not a line break of the memo, as the memo shows it:
+// C0 controls and DEL as their control pictures, C1 controls and the hidden
+// format characters as "<U+XXXX>".
+void AppendShown(QString &shown, char16_t c)
+{
+    if (c < 0x20 && c != u'\t')
+        shown.append(QChar(char16_t(0x2400 + c)));
+    else if (c == 0x7F)
+        shown.append(QChar(char16_t(0x2421)));
+    else if (IsC1(c) || IsHiddenFormat(c))
+        shown.append(CodeMark(c));
+    else
+        shown.append(QChar(c));
+}
+
 // Drops CRs and the final LF, and makes hidden and control characters visible.
 QString Shown(const QString &text)
 {
@@ -105,12 +130,10 @@ QString Shown(const QString &text)
         const char16_t c = text.at(i).unicode();
         if (c == u'\r')
             continue;
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != 0)
-            shown.append(QChar(char16_t(0x2400 + c)));
-        else if (IsHiddenFormat(c))
-            shown.append(QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
-        else
+        if (c == u'\n' || c == 0)
             shown.append(QChar(c));
+        else
+            AppendShown(shown, c);
     }
     return shown;
 }
@@ -162,19 +185,36 @@ QStringList MemoLines(const QByteArray &reply)
     return MemoText(reply).split(u'\n');
 }
 
+QString OneLine(const QString &Text)
+{
+    QString shown;
+    shown.reserve(Text.size());
+    for (QChar c : Text)
+        AppendShown(shown, c.unicode());
+    return shown;
+}
+
 QString ServerName(const QString &Protocol, const QString &Server)
 {
-    return Protocol == TWhoIsHop::Whois ? Server : Protocol + u' ' + Server;
+    return OneLine(Protocol == TWhoIsHop::Whois ? Server : Protocol + u' ' + Server);
 }
 
 QString HeaderLine(const TWhoIsHop &Hop)
 {
     if (!Hop.Request.isEmpty())
-        return u'[' + Hop.Protocol + u' ' + Hop.Server + QStringLiteral(", asked \"") + Hop.Request + QStringLiteral("\"]");
-    return u'[' + Hop.Protocol + u' ' + Hop.Server + u']';
+        return OneLine(u'[' + Hop.Protocol + u' ' + Hop.Server + QStringLiteral(", asked \"") + Hop.Request + QStringLiteral("\"]"));
+    return OneLine(u'[' + Hop.Protocol + u' ' + Hop.Server + u']');
 }
 
+QString EndText(const TWhoIsHop &Hop);
+
 QString EndLine(const TWhoIsHop &Hop)
+{
+    const QString line = EndText(Hop);
+    return line.isEmpty() ? line : OneLine(line);
+}
+
+QString EndText(const TWhoIsHop &Hop)
 {
     switch (Hop.End) {
     case TWhoIsHop::heDone:
@@ -191,6 +231,8 @@ QString EndLine(const TWhoIsHop &Hop)
         // RDAP keeps the JSON as it came and renders none of a cut one.
         return QStringLiteral("[reply cut at %1]")
             .arg(SizeText(Hop.Protocol == TWhoIsHop::Rdap ? Hop.Json.size() : Hop.Reply.size()));
+    case TWhoIsHop::heRefused:
+        return QStringLiteral("[referral to %1 not followed: %2]").arg(Hop.Server, Hop.Error);
     }
     return QString();
 }

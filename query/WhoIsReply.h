@@ -12,8 +12,8 @@
 // returns stay in their lines (and show as nothing).
 //
 // The text is shown faithfully but safely: C0 control characters other than
-// tab, CR, LF and NUL become their control pictures (U+2400 + code), and the
-// invisible characters that reorder or break the text around them (bidi
+// tab, CR, LF and NUL, and DEL, become their control pictures (U+2400 + code,
+// U+2421), and the C1 controls and the invisible characters that reorder or break the text around them (bidi
 // embeddings, overrides, isolates and marks, line and paragraph separators)
 // become "<U+XXXX>", so that no reply can draw one thing and hold another.
 namespace WhoIsReply {
@@ -31,6 +31,12 @@ QString MemoText(const QByteArray &reply, bool Complete = true);
 // ISO-2022-JP is taken only where its escape sequences are.
 QString MemoText(const QByteArray &reply, bool Complete, const QByteArray &Charset);
 QStringList MemoLines(const QByteArray &reply);
+
+// Text for one line of the memo, the status line or a message, shown as the
+// memo shows a reply, with every line break (LF, CR, VT, FF, NEL, U+2028,
+// U+2029) and NUL marked too: whatever a server put into a header, a reason
+// or a URL stays on its line.
+QString OneLine(const QString &Text);
 
 // How the memo and the status line name a server: "whois.iana.org",
 // "RDAP https://...".

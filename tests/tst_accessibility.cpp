@@ -201,7 +201,10 @@ void tst_accessibility::barTellsWhereTheKeyboardIs()
 void tst_accessibility::startBeforeTheBar()
 {
     TPXOutlookbar *bar = form->PXOutlookbar;
+    // Through another icon, so that the keyboard's icon follows the selection
+    // back to the first one whatever the last row left.
     bar->SetSelectedButton(0);
+    bar->SetSelectedIcon(1);
     bar->SetSelectedIcon(0);
     form->PXOutlookbarIconClick(bar);
     form->btnAbout->setFocus(Qt::TabFocusReason);
@@ -223,6 +226,14 @@ void tst_accessibility::barAnnouncesWhatKeysDo_data()
         << QList<int>{Qt::Key_Tab} << "" << "" << "Domain list" << item;
     QTest::newRow("Down: the next icon") << QList<int>{Qt::Key_Tab, Qt::Key_Down} << "" << ""
                                          << "WhoIs service" << item;
+    QTest::newRow("Down, Up: the first icon again") << QList<int>{Qt::Key_Tab, Qt::Key_Down, Qt::Key_Up} << "" << ""
+                                                    << "Domain list" << item;
+    QTest::newRow("End: the last icon") << QList<int>{Qt::Key_Tab, Qt::Key_End} << "" << "" << "Top-level domains"
+                                        << item;
+    QTest::newRow("Down, Home: the first icon") << QList<int>{Qt::Key_Tab, Qt::Key_Down, Qt::Key_Home} << "" << ""
+                                                << "Domain list" << item;
+    QTest::newRow("End, Home: the first icon") << QList<int>{Qt::Key_Tab, Qt::Key_End, Qt::Key_Home} << "" << ""
+                                               << "Domain list" << item;
     QTest::newRow("Page Down: the other button, then its first icon")
         << QList<int>{Qt::Key_Tab, Qt::Key_PageDown} << "Countries" << "" << "USA states" << item;
     QTest::newRow("Space opens an icon: its page, then the icon again")

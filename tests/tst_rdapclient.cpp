@@ -8,6 +8,7 @@
 #include "query/RdapTransport.h"
 #include "data/rdapbootstrap.h"
 #include "platform/cancel.h"
+#include "loopbackserver.h"
 #include "rdapserver.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using TClock = std::chrono::steady_clock;
 Q_DECLARE_METATYPE(TWhoIsHop::TEnd)
@@ -46,6 +48,8 @@ private slots:
     void thinRegistryPointsToRegistrar();
     void tlsFailureNamesServerAndError();
     void plainHttpOnlyWhereAllowed();
+    void answerReadWithEveryPartBounded_data();
+    void answerReadWithEveryPartBounded();
     void transportModule();
     void stopEndsRequest();
     void deadlineEndsRequest();
@@ -87,6 +91,11 @@ void TestRdapClient::initTestCase()
     S.Route(QStringLiteral("/domain/hop2.com"), TRdapRoute::Redirect(307, "/domain/hop3.com"));
     S.Route(QStringLiteral("/domain/hop3.com"), TRdapRoute::Redirect(308, "/domain/example.com"));
     S.Route(QStringLiteral("/domain/loop.com"), TRdapRoute::Redirect(302, "/domain/loop.com"));
+    // Four redirects to a record that is there: the fourth is not followed.
+    S.Route(QStringLiteral("/domain/four1.com"), TRdapRoute::Redirect(302, "/domain/four2.com"));
+    S.Route(QStringLiteral("/domain/four2.com"), TRdapRoute::Redirect(302, "/domain/four3.com"));
+    S.Route(QStringLiteral("/domain/four3.com"), TRdapRoute::Redirect(302, "/domain/four4.com"));
+    S.Route(QStringLiteral("/domain/four4.com"), TRdapRoute::Redirect(302, "/domain/example.com"));
     S.Route(QStringLiteral("/domain/insecure.com"),
             TRdapRoute::Redirect(302, QByteArray("http://127.0.0.1:") + QByteArray::number(S.Port()) + "/domain/example.com"));
     S.Route(QStringLiteral("/domain/huge.com"), TRdapRoute::Json(QByteArray(5 * 1024 * 1024, ' ')));
@@ -122,6 +131,8 @@ void TestRdapClient::fetch_data()
                                      << "Domain Name: XN--BCHER-KVA.EXAMPLE";
     QTest::newRow("redirect loop") << "/domain/loop.com" << TWhoIsHop::heFailed
                                    << "127.0.0.1 redirected more than 3 times" << "/domain/loop.com" << "";
+    QTest::newRow("four redirects") << "/domain/four1.com" << TWhoIsHop::heFailed
+                                    << "127.0.0.1 redirected more than 3 times" << "/domain/four4.com" << "";
     QTest::newRow("redirect to http") << "/domain/insecure.com" << TWhoIsHop::heFailed << Refused
                                       << "/domain/insecure.com" << "";
     QTest::newRow("over 4 MiB") << "/domain/huge.com" << TWhoIsHop::heCut
@@ -209,6 +220,71 @@ void TestRdapClient::plainHttpOnlyWhereAllowed()
     QCOMPARE(ForTests.Fetch(Url, Stop, NoDeadline).End, TWhoIsHop::heDone);
     const TWhoIsHop Remote = ForTests.Fetch(QUrl(QStringLiteral("http://rdap.example/domain/x.example")), Stop, NoDeadline);
     QCOMPARE(Remote.End, TWhoIsHop::heFailed);
+}
+
+// Answers as a server may frame them, and as a hostile one may never end
+// them: each part of the answer is read within its bound, and a head that
+// never ends fails the request instead of filling the memory.
+void TestRdapClient::answerReadWithEveryPartBounded_data()
+{
+    QTest::addColumn<TServerScript>("script");
+    QTest::addColumn<TWhoIsHop::TEnd>("end");
+    QTest::addColumn<QString>("outcome"); // the error, or a line of the text
+
+    const QByteArray Json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
+    const QByteArray Ok = "HTTP/1.1 200 OK\r\nContent-Type: application/rdap+json\r\n";
+    const QString Failed = QStringLiteral("the RDAP request to 127.0.0.1 failed: ");
+    QTest::newRow("chunked body") << TServerScript{TServerStep::Read(), TServerStep::Write(
+                                         Ok + "Transfer-Encoding: chunked\r\n\r\n10;x=y\r\n" + Json.left(16) + "\r\n"
+                                         + QByteArray::number(Json.size() - 16, 16) + "\r\n" + Json.mid(16)
+                                         + "\r\n0\r\nX-Trailer: t\r\n\r\n"), TServerStep::Silence()}
+                                  << TWhoIsHop::heDone << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("interim answer first") << TServerScript{TServerStep::Read(), TServerStep::Write(
+                                                 "HTTP/1.1 100 Continue\r\n\r\n" + Ok + "Content-Length: "
+                                                 + QByteArray::number(Json.size()) + "\r\n\r\n" + Json), TServerStep::Silence()}
+                                          << TWhoIsHop::heDone << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("body up to the close") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "\r\n" + Json),
+                                                           TServerStep::Finish()}
+                                          << TWhoIsHop::heDone << "Domain Name: EXAMPLE.COM";
+    QTest::newRow("closed in the head") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok), TServerStep::Finish()}
+                                        << TWhoIsHop::heFailed
+                                        << Failed + "the server closed the connection before the answer was complete";
+    QTest::newRow("header lines for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok),
+                                                            TServerStep::Endless("X-Filler: 0123456789\r\n")}
+                                           << TWhoIsHop::heFailed << Failed + "the answer's header section has more than 200 lines";
+    QTest::newRow("one header line for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "X-Big: "),
+                                                               TServerStep::Endless(QByteArray(4096, 'a'))}
+                                              << TWhoIsHop::heFailed << Failed + "the answer's header section is longer than 64 KiB";
+    QTest::newRow("status line for ever") << TServerScript{TServerStep::Read(), TServerStep::Endless(QByteArray(4096, 'H'))}
+                                          << TWhoIsHop::heFailed << Failed + "the answer's header section is longer than 64 KiB";
+    QTest::newRow("chunk size line for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "Transfer-Encoding: chunked\r\n\r\n"),
+                                                               TServerStep::Endless("fff")}
+                                              << TWhoIsHop::heFailed << Failed + "the server's answer has a malformed chunk";
+    QTest::newRow("chunks for ever") << TServerScript{TServerStep::Read(), TServerStep::Write(Ok + "Transfer-Encoding: chunked\r\n\r\n"),
+                                                      TServerStep::Endless("1000\r\n" + QByteArray(4096, 'x') + "\r\n")}
+                                     << TWhoIsHop::heCut << "the reply of 127.0.0.1 was cut at 1 MiB";
+    QTest::newRow("not HTTP") << TServerScript{TServerStep::Read(), TServerStep::Write("SSH-2.0-x\r\n\r\n"), TServerStep::Silence()}
+                              << TWhoIsHop::heFailed << Failed + "the server's answer is not HTTP";
+}
+
+void TestRdapClient::answerReadWithEveryPartBounded()
+{
+    QFETCH(TServerScript, script);
+    QFETCH(TWhoIsHop::TEnd, end);
+    QFETCH(QString, outcome);
+    TLoopbackServer Server(script);
+    TRdapClient Client;
+    Client.SetAllowLoopbackHttp(true);
+    Client.SetMaxBodySize(1024 * 1024);
+    TCancelToken Stop;
+    const QUrl Url(QStringLiteral("http://127.0.0.1:%1/domain/example.com").arg(Server.Port()));
+    const TWhoIsHop Hop = Client.Fetch(Url, Stop, TClock::now() + std::chrono::seconds(10));
+    QCOMPARE(Hop.End, end);
+    if (end == TWhoIsHop::heDone)
+        QVERIFY2(QString::fromUtf8(Hop.Reply).split(u'\n').contains(outcome), Hop.Reply.constData());
+    else
+        QCOMPARE(Hop.Error, outcome);
+    QVERIFY(Server.Received(0).startsWith("GET /domain/example.com HTTP/1.1\r\nHost: 127.0.0.1:"));
 }
 
 // The transport comes from the program's module; a missing module or one
@@ -422,11 +498,10 @@ void TestRdapClient::liveBootstrapFromTwoThreads()
         TCancelToken Stop;
         Found[I] = TRdapBootstrap::DomainBases(QStringLiteral("yy"), Client, Stop, NoDeadline);
     };
-    std::unique_ptr<QThread> A(QThread::create(Ask, 0)), B(QThread::create(Ask, 1));
-    A->start();
-    B->start();
-    QVERIFY(A->wait(20000));
-    QVERIFY(B->wait(20000));
+    // std::thread, whose join the thread sanitizer sees.
+    std::thread A(Ask, 0), B(Ask, 1);
+    A.join();
+    B.join();
     QCOMPARE(Found[0], QStringList{"https://rdap.yy.example/"});
     QCOMPARE(Found[1], QStringList{"https://rdap.yy.example/"});
     QCOMPARE(TRdapBootstrap::LiveFetches(), 1);

@@ -17,6 +17,8 @@ private slots:
     void anyInput_data();
     void anyInput();
     void hugeInputIsBounded();
+    void everyAnswerRendersToBoundedText_data();
+    void everyAnswerRendersToBoundedText();
 };
 
 void TestRdapText::fullRecord()
@@ -135,6 +137,25 @@ void TestRdapText::anyInput_data()
     QTest::newRow("line breaks stay inside their field")
         << QByteArray(R"({"ldhName":"A.EXAMPLE\nRegistrar: forged","handle":"h\r\nStatus: ok"})") << true
         << QStringList{"Domain Name: A.EXAMPLE Registrar: forged", "Handle: h Status: ok"};
+    // A name or a label with a line break in it is still one line's key.
+    QTest::newRow("line break in a member name")
+        << QByteArray(R"({"note\nRegistrant Name: EVIL":"v"})") << true
+        << QStringList{u"note\u240ARegistrant Name: EVIL: v"_qs};
+    QTest::newRow("line break in a name inside an event")
+        << QByteArray(R"({"events":[{"eventAction":"registration","eventDate":"d","note\r\nRegistrant Name: EVIL":"v"}]})") << true
+        << QStringList{"Registration: d", u"events[0].note\u240D\u240ARegistrant Name: EVIL: v"_qs};
+    QTest::newRow("line break in a name inside an entity")
+        << QByteArray(R"({"entities":[{"roles":["tech"],"handle":"h","x\nRegistrant Name: EVIL":"v"}]})") << true
+        << QStringList{"Tech Handle: h", u"entities[0].x\u240ARegistrant Name: EVIL: v"_qs};
+    QTest::newRow("line break in an event's action")
+        << QByteArray(R"({"events":[{"eventAction":"last\nRegistrant Name","eventDate":"EVIL"}]})") << true
+        << QStringList{u"Last\u240ARegistrant Name: EVIL"_qs};
+    QTest::newRow("line break in a role")
+        << QByteArray(R"({"entities":[{"roles":["tech\fRegistrant"],"handle":"h"}]})") << true
+        << QStringList{u"Tech\u240CRegistrant Handle: h"_qs};
+    QTest::newRow("NEL, VT and separators in names")
+        << QByteArray(R"({"a\u0085b":1,"c\u000bd":2,"e\u2028f\u2029":3})") << true
+        << QStringList{u"a<U+0085>b: 1"_qs, u"c\u240Bd: 2"_qs, u"e<U+2028>f<U+2029>: 3"_qs};
 }
 
 void TestRdapText::anyInput()
@@ -164,7 +185,8 @@ void TestRdapText::hugeInputIsBounded()
     Numbers += "]}";
     const TRdapText NumberText(Numbers);
     QCOMPARE(NumberText.Lines().size(), 1);
-    QCOMPARE(NumberText.Lines()[0].size(), 3 + 1 + 999999 * 3);
+    QVERIFY(NumberText.Lines()[0].startsWith(QLatin1String("n: 0, 1, 1")));
+    QVERIFY(NumberText.Lines()[0].endsWith(QStringLiteral("\u2026 (%1 more characters)").arg(3 + 1 + 999999 * 3 - TRdapText::MaxLineLength)));
 
     QByteArray Objects = "{\"o\":[{}";
     for (int I = 1; I < 200000; ++I)
@@ -174,6 +196,54 @@ void TestRdapText::hugeInputIsBounded()
     QCOMPARE(ObjectText.Lines().size(), TRdapText::MaxLines + 1);
     QCOMPARE(ObjectText.Lines()[0], QStringLiteral("o[0]: {}"));
     QCOMPARE(ObjectText.Lines().last(), QStringLiteral("(%1 more lines not shown)").arg(200000 - TRdapText::MaxLines));
+}
+
+// Answers of at most a few hundred kilobytes built to render to far more:
+// each line, the number of lines and the whole text stay bounded.
+void TestRdapText::everyAnswerRendersToBoundedText_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("linesDropped");
+
+    const QByteArray LongName(64 * 1024, 'n');
+    QByteArray Repeated = "{\"" + LongName + "\":[{\"a\":1}";
+    for (int I = 1; I < 2000; ++I)
+        Repeated += ",{\"a\":1}";
+    QTest::newRow("2,000 items under a 64 Ki-character member name") << Repeated + "]}" << true;
+
+    QByteArray Entities = "{\"entities\":[";
+    const QByteArray LongRole(256 * 1024, 'r');
+    Entities += "{\"roles\":[\"" + LongRole + "\"],\"handle\":\"h\",\"status\":[";
+    for (int I = 0; I < 3000; ++I)
+        Entities += I ? ",\"s\"" : "\"s\"";
+    QTest::newRow("a 256 Ki-character role on 3,000 lines") << Entities + "]}]}" << true;
+
+    QByteArray Status = "{\"status\":[\"a\"";
+    for (int I = 1; I < TRdapText::MaxLines + 5000; ++I)
+        Status += ",\"a\"";
+    QTest::newRow("more named lines than shown") << Status + "]}" << true;
+
+    QByteArray Long = "{\"remarks\":[";
+    const QByteArray Text(TRdapText::MaxLineLength - 10, 't');
+    for (int I = 0; I < 2000; ++I)
+        Long += (I ? ",{\"description\":[\"" : "{\"description\":[\"") + Text + "\"]}";
+    QTest::newRow("more text than shown, in long lines") << Long + "]}" << true;
+}
+
+void TestRdapText::everyAnswerRendersToBoundedText()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, linesDropped);
+    const TRdapText Text(json);
+    QVERIFY(Text.IsValid());
+    qsizetype Length = 0;
+    for (const QString &Line : Text.Lines()) {
+        QVERIFY2(Line.size() <= TRdapText::MaxLineLength + 40, qPrintable(QString::number(Line.size())));
+        Length += Line.size();
+    }
+    QVERIFY(Text.Lines().size() <= TRdapText::MaxLines + 1);
+    QVERIFY2(Length <= TRdapText::MaxLength + TRdapText::MaxLineLength + 40, qPrintable(QString::number(Length)));
+    QCOMPARE(Text.Lines().last().endsWith(QLatin1String(" more lines not shown)")), linesDropped);
 }
 
 QTEST_GUILESS_MAIN(TestRdapText)

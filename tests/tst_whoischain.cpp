@@ -62,6 +62,12 @@ private slots:
     void rdapReplyCap_data();
     void rdapReplyCap();
     void replyReadInTheServersCharacterSet();
+    void deadlineEndsTheExchangeItself();
+    void workingPort43ReplyIsNotFollowedByRdap();
+    void referralsOnlyToPublicServers_data();
+    void referralsOnlyToPublicServers();
+    void refusedIanaReferralIsNotRemembered();
+    void textWithALineBreakAsksNoServer();
 
 private:
     TWhoIsChain chainFor(const TServers &servers, int timeout = 5000) const;
@@ -424,7 +430,7 @@ void tst_whoischain::rdapWherePort43Fails()
     const QList<TWhoIsHop> result = chain.Run(QStringLiteral("example.test"), stop, TClock::now() + std::chrono::seconds(20),
                                               [&](const QString &protocol, const QString &) { asked << protocol; });
 
-    static const char *const ends[] = {"done", "failed", "stopped", "deadline", "cut"};
+    static const char *const ends[] = {"done", "failed", "stopped", "deadline", "cut", "refused"};
     QStringList shape;
     for (const TWhoIsHop &hop : result)
         shape << hop.Protocol + u' ' + QLatin1String(ends[hop.End]);
@@ -609,6 +615,134 @@ void tst_whoischain::replyReadInTheServersCharacterSet()
     QCOMPARE(result[0].Charset, QByteArray("ISO-8859-1"));
     QCOMPARE(WhoIsReply::MemoText(result).split(u'\n'),
              (QStringList{"[WHOIS whois.registro.br]", QString::fromUtf8("owner:       Empresa São Paulo")}));
+}
+
+// The deadline ends the exchange then and there: with a silent server and a
+// minute's time-out, the query is over long before the time-out could end it.
+void tst_whoischain::deadlineEndsTheExchangeItself()
+{
+    TServers servers;
+    servers.Add("whois.denic.de", {TServerStep::Read(), TServerStep::Silence()});
+    TWhoIsChain chain = chainFor(servers, 60000);
+    TWhoIsQuery query;
+    QSignalSpy finished(&query, &TWhoIsQuery::Finished);
+    query.Start(chain.Job(), TQueryText::Parse(QStringLiteral("example.de")), 300);
+    QVERIFY(finished.wait(10000));
+    const auto hops = finished.first().first().value<QList<TWhoIsHop>>();
+    QCOMPARE(hops.size(), 1);
+    QCOMPARE(hops[0].End, TWhoIsHop::heDeadline);
+}
+
+// A port-43 answer that came is the answer: with the fallback on and an RDAP
+// service known for the TLD, RDAP is not asked.
+void tst_whoischain::workingPort43ReplyIsNotFollowedByRdap()
+{
+    TRdapServer rdap;
+    rdap.Route(QStringLiteral("/dns.json"),
+               TRdapRoute::Json(R"({"version":"1.0","services":[[["test"],[")" + rdap.Base().toLatin1() + R"("]]]})"));
+    rdap.Route(QStringLiteral("/domain/example.test"), TRdapRoute::Json(TRdapServer::TestFile(QStringLiteral("domain.json"))));
+    TRdapBootstrap::SetLiveUrl(rdap.Url(QStringLiteral("/dns.json")));
+    TRdapBootstrap::ForgetLive();
+
+    TServers servers;
+    servers.Add("whois.iana.org", "domain:       TEST\n\nwhois:        whois.nic.test\n");
+    servers.Add("whois.nic.test", "Domain Name: example.test\r\n");
+    TWhoIsChain chain = chainFor(servers);
+    chain.SetRdapFallback(true);
+    chain.SetRdapTestAccess(TRdapServer::TestCa(), false);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.test"), stop, TClock::now() + std::chrono::seconds(20));
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.nic.test"}));
+    for (const TWhoIsHop &hop : hops) {
+        QCOMPARE(hop.Protocol, TWhoIsHop::Whois);
+        QCOMPARE(hop.End, TWhoIsHop::heDone);
+    }
+    QVERIFY2(rdap.Requests().isEmpty(), qPrintable(rdap.Requests().join(u'\n')));
+    TRdapBootstrap::ForgetLive();
+}
+
+// A registry's answer naming a server the query must not go to: the chain
+// ends there, shows the referral with the reason, and sends nothing to it.
+// "TRAP" stands for the port of a loopback server that must see no
+// connection.
+void tst_whoischain::referralsOnlyToPublicServers_data()
+{
+    QTest::addColumn<QByteArray>("referral");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("address and port in a whois:// URL")
+        << QByteArray("ReferralServer: whois://127.0.0.1:TRAP") << "127.0.0.1:TRAP" << "it names an address, not a host name";
+    QTest::newRow("internal name on another port")
+        << QByteArray("ReferralServer: whois://redis.internal.test:6379") << "redis.internal.test:6379"
+        << "it names port 6379, not 43";
+    QTest::newRow("registrar server as an address")
+        << QByteArray("Registrar WHOIS Server: 127.0.0.7") << "127.0.0.7" << "it names an address, not a host name";
+    QTest::newRow("name of 263 characters")
+        << "Registrar WHOIS Server: " + QByteArray(63, 'a') + '.' + QByteArray(63, 'b') + '.' + QByteArray(63, 'c') + '.'
+               + QByteArray(63, 'd') + ".example"
+        << QString(63, u'a') + u'.' + QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(63, u'd') + ".example"
+        << "the host name is longer than 253 characters";
+    QTest::newRow("label of 64 characters")
+        << "Registrar WHOIS Server: " + QByteArray(64, 'a') + ".example" << QString(64, u'a') + ".example"
+        << "it is not a host name";
+    QTest::newRow("label with an outer hyphen")
+        << QByteArray("Registrar WHOIS Server: -whois.example") << "-whois.example" << "it is not a host name";
+}
+
+void tst_whoischain::referralsOnlyToPublicServers()
+{
+    QFETCH(QByteArray, referral);
+    QFETCH(QString, refused);
+    QFETCH(QString, reason);
+
+    TLoopbackServer trap({TServerStep::Read(), TServerStep::Write("+OK\r\n")});
+    const QByteArray trapPort = QByteArray::number(trap.Port());
+    refused.replace(QLatin1String("TRAP"), QString::fromLatin1(trapPort));
+    TServers servers;
+    servers.Add("whois.iana.org", "refer: whois.nic.example\n");
+    servers.Add("whois.nic.example", "Domain Name: example.example\n" + referral.replace("TRAP", trapPort) + "\n");
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.example"), stop, NoDeadline);
+
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.nic.example", refused}));
+    QCOMPARE(hops[1].End, TWhoIsHop::heDone);
+    QCOMPARE(hops[2].End, TWhoIsHop::heRefused);
+    QCOMPARE(hops[2].Error, reason);
+    QCOMPARE(trap.Connections(), 0);
+    QVERIFY(WhoIsReply::MemoText(hops).endsWith(QStringLiteral("[referral to %1 not followed: %2]").arg(refused, reason)));
+}
+
+// What IANA names is remembered only when it may be asked.
+void tst_whoischain::refusedIanaReferralIsNotRemembered()
+{
+    TServers servers;
+    servers.Add("whois.iana.org", "domain: EXAMPLE\nrefer: 127.0.0.1\n");
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("a.example"), stop, NoDeadline);
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "127.0.0.1"}));
+    QCOMPARE(hops.last().End, TWhoIsHop::heRefused);
+    QVERIFY(TWhoIsChain::FirstServerText(QStringLiteral("b.example"), TPXWhoIs::BuiltInServerList())
+                .startsWith(QStringLiteral("whois.iana.org, then the server it names")));
+}
+
+// A text holding a line break would be two requests in one: it is no query,
+// reaches no server, and leaves nothing remembered for the TLD of its
+// second line.
+void tst_whoischain::textWithALineBreakAsksNoServer()
+{
+    TServers servers;
+    AddTheInternet(servers);
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    const QString before = TWhoIsChain::FirstServerText(QStringLiteral("example.xyz"), TPXWhoIs::BuiltInServerList());
+    for (const QString &text : {QStringLiteral("example.org\r\nexample.xyz"), QStringLiteral("example.org\nexample.de"),
+                                QStringLiteral("example.org\u2028example.io")})
+        QVERIFY(chain.Run(text, stop, NoDeadline).isEmpty());
+    QCOMPARE(servers["whois.iana.org"].Connections(), 0);
+    QCOMPARE(TWhoIsChain::FirstServerText(QStringLiteral("example.xyz"), TPXWhoIs::BuiltInServerList()), before);
 }
 
 QTEST_GUILESS_MAIN(tst_whoischain)

@@ -52,6 +52,8 @@ private slots:
     void longReplyShownFromFirstLine();
     void longLineScrollsToItsEnd_data();
     void longLineScrollsToItsEnd();
+    void longLineDrawnInItsPlace_data();
+    void longLineDrawnInItsPlace();
     void refusedConnectionTellsInABoxAndTheMemo();
     void noAnswerNamesEachFailure();
     void hopsAppearAsTheyArrive();
@@ -67,11 +69,14 @@ private slots:
     void serverBehaviours_data();
     void serverBehaviours();
     void copyGivesTheMarksAsShown();
+    void menuCopiesTheLastRdapJson_data();
     void menuCopiesTheLastRdapJson();
     void runningQueryShowsServerAndStop();
     void stopKeepsWhatArrived_data();
     void stopKeepsWhatArrived();
     void closingDuringQueryLeavesNoThread();
+    void pasteKeepsOneLine_data();
+    void pasteKeepsOneLine();
 
 private:
     void pointAt(int port);
@@ -287,6 +292,69 @@ void tst_whoispage::longLineScrollsToItsEnd()
     QVERIFY2(atEnd >= line.size() - 1, qPrintable(QString::number(atEnd)));
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->viewport()->width() - 6, 2));
     QCOMPARE(memo->SelectedText(), line);
+}
+
+namespace {
+
+// The leftmost and rightmost columns of the first text line's rows that
+// differ from the memo's background; -1 for none.
+std::pair<int, int> InkColumns(TTextView *memo)
+{
+    const QImage image = memo->viewport()->grab().toImage();
+    const QRgb base = memo->palette().color(QPalette::Base).rgb();
+    const int rows = std::min(image.height(), memo->fontMetrics().height());
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < rows; ++y)
+            if (image.pixel(x, y) != base) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+} // namespace
+
+// A line too long to lay out whole is drawn a slice at a time: the slice's
+// characters appear where they would if the whole line were drawn. One
+// marker in a line of blanks, scrolled to, is found by its pixels where a
+// marker at the start of a line is, moved by its column.
+void tst_whoispage::longLineDrawnInItsPlace_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("length");
+    QTest::newRow("short line") << 300 << 1000;
+    QTest::newRow("long line, early") << 3000 << 20000;
+    QTest::newRow("long line, middle") << 10000 << 20000;
+    QTest::newRow("line of a megabyte, near the end") << (1 << 20) - 50 << (1 << 20);
+}
+
+void tst_whoispage::longLineDrawnInItsPlace()
+{
+    QFETCH(int, column);
+    QFETCH(int, length);
+    TTextView *memo = form->memoWhoIs();
+    memo->SetText(QStringLiteral("X"));
+    memo->viewport()->repaint();
+    const auto [atStart, atStartRight] = InkColumns(memo);
+    QVERIFY(atStart >= 0);
+
+    QString line(length, u' ');
+    line[column] = u'X';
+    memo->SetText(line);
+    memo->viewport()->repaint();
+    const qreal advance = QFontMetricsF(memo->font()).horizontalAdvance(u'X');
+    QCOMPARE(QFontMetricsF(memo->font()).horizontalAdvance(u' '), advance);
+    const int scroll = std::min(int(column * advance) - 100, memo->horizontalScrollBar()->maximum());
+    memo->horizontalScrollBar()->setValue(scroll);
+    QCOMPARE(memo->horizontalScrollBar()->value(), scroll);
+    memo->viewport()->repaint();
+    const auto [left, right] = InkColumns(memo);
+    // Within a pixel: the slice starts on a whole pixel.
+    QVERIFY2(qAbs(left - (atStart + column * advance - scroll)) <= 1.0, qPrintable(QString::number(left)));
+    QVERIFY2(qAbs(right - (atStartRight + column * advance - scroll)) <= 1.0, qPrintable(QString::number(right)));
 }
 
 // A query that brought no answer shows the failure in a box; the memo holds
@@ -639,7 +707,7 @@ void tst_whoispage::serverBehaviours_data()
                                    << QString::fromUtf8("cafГ©\nя") << false << QString::fromUtf8("я");
     QTest::newRow("bidi overrides and controls")
         << ReplyScript("rlo\xe2\x80\xaeTXT.EXE\n\x01\x1b[31m\tred\x7f\n\xe2\x81\xa6" "a\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c\n")
-        << 20000 << QString::fromUtf8("rlo<U+202E>TXT.EXE\n\u2401\u241b[31m\tred\x7f\n<U+2066>a<U+2069><U+200F><U+061C>")
+        << 20000 << QString::fromUtf8("rlo<U+202E>TXT.EXE\n\u2401\u241b[31m\tred\u2421\n<U+2066>a<U+2069><U+200F><U+061C>")
         << false << QString::fromUtf8("<U+2066>a<U+2069><U+200F><U+061C>");
 }
 
@@ -697,8 +765,17 @@ void tst_whoispage::copyGivesTheMarksAsShown()
 
 // The memo's menu offers the last RDAP answer as the server sent it; before
 // any RDAP answer the entry is there but disabled.
+void tst_whoispage::menuCopiesTheLastRdapJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("UTF-8") << QByteArray(R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM","x":"b\xc3\xbc"})");
+    // Bytes that are no UTF-8 are given as they came, not replaced.
+    QTest::newRow("not UTF-8") << QByteArray("{\"objectClassName\":\"domain\",\"ldhName\":\"EXAMPLE.COM\",\"x\":\"\xff\xfe\xc3\"}");
+}
+
 void tst_whoispage::menuCopiesTheLastRdapJson()
 {
+    QFETCH(QByteArray, json);
     const auto copyRdapJson = [this]() -> QAction * {
         QMenu *menu = form->memoWhoIs()->CreateStandardContextMenu();
         form->memoWhoIs()->OnContextMenu(menu);
@@ -710,7 +787,6 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QAction *copy = copyRdapJson();
     QVERIFY(copy && !copy->isEnabled());
 
-    const QByteArray json = R"({"objectClassName":"domain","ldhName":"EXAMPLE.COM"})";
     form->WhoIsPage->WhoIsJob = [json](const TQueryText &, TCancelToken &, std::chrono::steady_clock::time_point, const TWhoIsAsking &, const TWhoIsHopDone &) {
         TWhoIsHop hop;
         hop.Protocol = QStringLiteral("RDAP");
@@ -725,7 +801,10 @@ void tst_whoispage::menuCopiesTheLastRdapJson()
     QVERIFY(copy && copy->isEnabled());
     QGuiApplication::clipboard()->clear();
     copy->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(json));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")), json);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("application/rdap+json")), json);
+    if (QString::fromUtf8(json).toUtf8() == json)
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(json));
 }
 
 void tst_whoispage::runningQueryShowsServerAndStop()
@@ -800,6 +879,40 @@ void tst_whoispage::closingDuringQueryLeavesNoThread()
     form->close();
     form.reset();
     QTRY_COMPARE(ThreadCount(), threadsBefore + serverThreads);
+}
+
+// What is pasted into the host edit is one request line at most: the first
+// line, trimmed, and the status line says that the rest was left out. The
+// query that follows sends exactly that line.
+void tst_whoispage::pasteKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("CR LF and a second name") << "example.org\r\nexample.xyz" << "example.org";
+    QTest::newRow("LF, blanks around") << "  example.org \nexample.de\n" << "example.org";
+    QTest::newRow("blank first line") << "\n\t\nexample.org\nx" << "example.org";
+    QTest::newRow("line separator") << u"example.org\u2028example.io"_qs << "example.org";
+    QTest::newRow("NEL") << u"example.org\u0085example.io"_qs << "example.org";
+    QTest::newRow("controls inside") << u"exam\u001bple.org\u0007"_qs << "example.org";
+}
+
+void tst_whoispage::pasteKeepsOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    TLoopbackServer server(ReplyScript("Domain Name: example.org\r\n"));
+    pointAt(server.Port());
+    form->edHost->clear();
+    form->edHost->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form->edHost, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->edHost->text(), kept);
+    QVERIFY2(form->lblWhoIsStatus()->text().contains(QStringLiteral("only its first line is kept")),
+             qPrintable(form->lblWhoIsStatus()->text()));
+    QTest::mouseClick(form->btnWhoIs, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->WhoIsQuery()->Running(), 20000);
+    QCOMPARE(server.Connections(), 1);
+    QCOMPARE(server.Received(0), kept.toLatin1() + "\r\n");
 }
 
 QTEST_MAIN(tst_whoispage)

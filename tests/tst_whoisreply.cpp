@@ -40,6 +40,8 @@ private slots:
     void readInTheServersCharacterSet();
     void noAnswer_data();
     void noAnswer();
+    void oneLineMarksEveryBreak_data();
+    void oneLineMarksEveryBreak();
 };
 
 void tst_whoisreply::splitsAtLineFeeds_data()
@@ -99,7 +101,8 @@ void tst_whoisreply::hiddenAndControlCharactersMadeVisible_data()
                                                    << QStringLiteral("a<U+2028>b<U+2029>");
     QTest::newRow("C0 controls as pictures") << QByteArray("\x01\x07\x1b[0m\x1f")
                                              << QString::fromUtf8("\u2401\u2407\u241b[0m\u241f");
-    QTest::newRow("tab, NUL and DEL kept") << QByteArray("a\tb\0c\x7f", 6) << QString::fromUtf8("a\tb\0c\x7f", 6);
+    QTest::newRow("tab and NUL kept, DEL marked") << QByteArray("a\tb\0c\x7f", 6) << QString::fromUtf8("a\tb\0c\u2421", 8);
+    QTest::newRow("C1 controls marked") << QByteArray("a\xc2\x85" "b\xc2\x9b" "c\xc2\x80") << QStringLiteral("a<U+0085>b<U+009B>c<U+0080>");
     QTest::newRow("CR dropped, final LF ends the last line") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\nb");
     QTest::newRow("BOM kept at every line start") << QByteArray("\xef\xbb\xbfx\n\xef\xbb\xbfy")
                                                   << u"\uFEFFx\n\uFEFFy"_qs;
@@ -161,6 +164,22 @@ void tst_whoisreply::hopsUnderTheirHeaders_data()
     unknown.Error = QStringLiteral("no service known for .ck");
     QTest::newRow("no RDAP service known")
         << Hops{unknown} << "[RDAP service for .ck]\n[RDAP: no service known for .ck]";
+    QTest::newRow("referral not followed")
+        << Hops{Hop("whois.nic.example", "ReferralServer: whois://127.0.0.1:6379\n"),
+                Hop("127.0.0.1:6379", "", TWhoIsHop::heRefused, "it names an address, not a host name")}
+        << "[WHOIS whois.nic.example]\nReferralServer: whois://127.0.0.1:6379\n\n[WHOIS 127.0.0.1:6379]\n"
+           "[referral to 127.0.0.1:6379 not followed: it names an address, not a host name]";
+    // What a server puts into a reason, a header or a URL reaches the memo
+    // the way a reply's text does, and never breaks its line.
+    QTest::newRow("ESC and BEL in a failure")
+        << Hops{Hop("rdap.example", "", TWhoIsHop::heFailed, u"rate-limited; try again after \x1b[2J\x07"_qs)}
+        << QString::fromUtf8("[WHOIS rdap.example]\n[rdap.example failed: rate-limited; try again after \u241b[2J\u2407]");
+    QTest::newRow("line break and override in the server")
+        << Hops{Hop(u"https://a.example/\u202Egpj.exe\nForged: line"_qs, "", TWhoIsHop::heDone)}
+        << QString::fromUtf8("[WHOIS https://a.example/<U+202E>gpj.exe\u240aForged: line]");
+    QTest::newRow("DEL, C1 and separators in a reason")
+        << Hops{Hop("a.example", "", TWhoIsHop::heFailed, u"HTTP 500 x\x7f\u0085y\u2028z\r\v\f"_qs)}
+        << QString::fromUtf8("[WHOIS a.example]\n[a.example failed: HTTP 500 x\u2421<U+0085>y<U+2028>z\u240d\u240b\u240c]");
     // A reply broken off inside a UTF-8 sequence is still read as UTF-8.
     QTest::newRow("broken off inside a character")
         << Hops{Hop("a.example", "Z\xc3\xbcrich \xc3", TWhoIsHop::heStopped)}
@@ -256,6 +275,24 @@ void tst_whoisreply::noAnswer()
     QFETCH(QString, box);
     QCOMPARE(WhoIsReply::NoAnswer(hops), noAnswer);
     QCOMPARE(WhoIsReply::FailureText(hops), box);
+}
+
+void tst_whoisreply::oneLineMarksEveryBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF and CR") << u"a\nb\rc"_qs << u"a\u240Ab\u240Dc"_qs;
+    QTest::newRow("VT, FF, NUL") << QString::fromUtf16(u"a\vb\fc\0", 6) << u"a\u240Bb\u240Cc\u2400"_qs;
+    QTest::newRow("NEL and separators") << u"a\u0085b\u2028c\u2029"_qs << u"a<U+0085>b<U+2028>c<U+2029>"_qs;
+    QTest::newRow("tab kept") << u"a\tb"_qs << u"a\tb"_qs;
+    QTest::newRow("plain text as it is") << u"Zürich, Москва"_qs << u"Zürich, Москва"_qs;
+}
+
+void tst_whoisreply::oneLineMarksEveryBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WhoIsReply::OneLine(text), shown);
 }
 
 QTEST_APPLESS_MAIN(tst_whoisreply)

@@ -4,8 +4,9 @@
 #   bash tools/build.sh run     install what is missing, build, start the program
 #   bash tools/build.sh test    install what is missing, build, run all tests, then
 #                               run them again built with the address and
-#                               undefined-behaviour sanitizers (in build-asan/;
-#                               QUILLON_SANITIZE=0 leaves that out), then build
+#                               undefined-behaviour sanitizers (in build-asan/),
+#                               and with the thread sanitizer (in build-tsan/;
+#                               QUILLON_SANITIZE=0 leaves both out), then build
 #                               and check the Debian package (tools/package.sh;
 #                               QUILLON_PACKAGE=0 leaves that out)
 set -euo pipefail
@@ -60,6 +61,20 @@ case "$mode" in
             QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp \
                 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --parallel "$(nproc)"
+            # Any race report fails a test (the sanitizer's exit status); the
+            # suppressions cover Qt's own hand-overs only (tests/tsan.supp
+            # says which), and the round holds a planted race it must report.
+            tsan=${QUILLON_TSAN_BUILD_DIR:-$top/build-tsan}
+            cmake -S "$top" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_BENCHMARKS=OFF \
+                -DQUILLON_SANITIZE=thread
+            cmake --build "$tsan" --parallel "$(nproc)"
+            cd "$tsan"
+            # The tests on a Wayland compositor and on a D-Bus session run most
+            # of their threads inside Qt's Wayland client, Qt's D-Bus binding
+            # and libdbus, whose own locks the sanitizer cannot see; they are
+            # left to the other rounds rather than hidden by suppressions.
+            QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$top/tests/tsan.supp \
+                ctest --output-on-failure --parallel "$(nproc)" -E '^(tst_wayland|.*_on_bus)$'
         fi
         if [ "${QUILLON_PACKAGE:-1}" != 0 ]; then
             bash "$top/tools/package.sh"

@@ -2,6 +2,7 @@
 
 #include "components/OutLookAccessible.h"
 #include "platform/fonts.h"
+#include "platform/messageboxwindow.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -23,6 +24,7 @@ void PrepareApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quillon"));
     RegisterFontSubstitutes();
     InstallOutLookAccessible();
+    InstallWindowMessageBox();
     QApplication::setFont(FormFont());
     // The raster engine hands fills of more than some hundred lines, such as
     // a scroll bar's gradient, out to the global pool in parts, and would start

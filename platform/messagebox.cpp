@@ -2,32 +2,26 @@
 
 #include "platform/exceptions.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QScreen>
+#include <QCoreApplication>
+#include <QTextStream>
 
 namespace {
 
-// The box is centred on the screen once it has its final size. QDialog places
-// a box over its parent before the box has sized itself to its text, which
-// left its centre off the screen's.
-class TCentredMessageBox : public QMessageBox
+QString ProgramName()
 {
-public:
-    using QMessageBox::QMessageBox;
+    return QCoreApplication::applicationName();
+}
 
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
-        if (!shown)
-            return;
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
-    }
-};
+void ToStandardError(TMessageKind, const QString &caption, const QString &text)
+{
+    QTextStream(stderr) << caption << ": " << text << '\n';
+}
+
+TMessageBoxDisplay &messageBoxDisplay()
+{
+    static TMessageBoxDisplay display{ProgramName, ToStandardError};
+    return display;
+}
 
 } // namespace
 
@@ -42,16 +36,18 @@ void SetMessageBoxHandler(TMessageBoxHandler handler)
     messageBoxHandler() = std::move(handler);
 }
 
+void SetMessageBoxDisplay(const TMessageBoxDisplay &display)
+{
+    messageBoxDisplay() = display;
+}
+
 void ShowMessageBox(const QString &text, TMessageKind kind)
 {
-    const QString caption = QGuiApplication::applicationDisplayName();
-    if (messageBoxHandler()) {
+    const QString caption = messageBoxDisplay().Caption();
+    if (messageBoxHandler())
         messageBoxHandler()(kind, caption, text);
-        return;
-    }
-    TCentredMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    else
+        messageBoxDisplay().Show(kind, caption, text);
 }
 
 void HandleException(const std::exception &e)

@@ -50,6 +50,11 @@ case "$mode" in
         ;;
     test)
         (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+        # The Debian package, built, checked and installed; before the
+        # sanitizer rounds, so that the run ends with a round's summary.
+        if [ "${QUILLON_PACKAGE:-1}" != 0 ]; then
+            bash "$top/tools/package.sh"
+        fi
         if [ "${QUILLON_SANITIZE:-1}" != 0 ]; then
             asan=${QUILLON_ASAN_BUILD_DIR:-$top/build-asan}
             cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_BENCHMARKS=OFF \
@@ -75,9 +80,6 @@ case "$mode" in
             # left to the other rounds rather than hidden by suppressions.
             QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$top/tests/tsan.supp \
                 ctest --output-on-failure --parallel "$(nproc)" -E '^(tst_wayland|.*_on_bus)$'
-        fi
-        if [ "${QUILLON_PACKAGE:-1}" != 0 ]; then
-            bash "$top/tools/package.sh"
         fi
         ;;
     *)

@@ -2,13 +2,13 @@
 # Sets up a Debian 12 machine for Quillon, builds it, and then either starts the
 # program (run) or runs every test headless (test).
 #   bash tools/build.sh run     install what is missing, build, start the program
-#   bash tools/build.sh test    install what is missing, build, run all tests, then
-#                               run them again built with the address and
-#                               undefined-behaviour sanitizers (in build-asan/),
-#                               and with the thread sanitizer (in build-tsan/;
-#                               QUILLON_SANITIZE=0 leaves both out), then build
-#                               and check the Debian package (tools/package.sh;
-#                               QUILLON_PACKAGE=0 leaves that out)
+#   bash tools/build.sh test    install what is missing, build, run all tests,
+#                               build and check the Debian package
+#                               (tools/package.sh; QUILLON_PACKAGE=0 leaves that
+#                               out), then run the tests again built with the
+#                               address and undefined-behaviour sanitizers (in
+#                               build-asan/) and with the thread sanitizer (in
+#                               build-tsan/; QUILLON_SANITIZE=0 leaves both out)
 set -euo pipefail
 
 mode=${1:-run}

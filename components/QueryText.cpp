@@ -14,16 +14,6 @@ bool IsAscii(QStringView Text)
     return true;
 }
 
-bool IsDigits(QStringView Text)
-{
-    if (Text.isEmpty())
-        return false;
-    for (QChar c : Text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // A fully qualified name may end in the root's empty label: "example.de." is
 // the same name as "example.de", and servers expect the latter.
 QString WithoutRootDot(const QString &Text)
@@ -64,7 +54,7 @@ bool HasBlank(QStringView Text)
 TQueryText::TKind AddressKind(const QString &Name)
 {
     const qsizetype slash = Name.indexOf(u'/');
-    if (slash >= 0 && !IsDigits(QStringView(Name).mid(slash + 1)))
+    if (slash >= 0 && !TQueryText::IsDigits(QStringView(Name).mid(slash + 1)))
         return TQueryText::qkEmpty;
     const QByteArray address = Name.left(slash).toLatin1();
     unsigned char parsed[16];
@@ -101,6 +91,16 @@ QString RefusalOf(const QString &Typed)
 }
 
 } // namespace
+
+bool TQueryText::IsDigits(QStringView Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (QChar c : Text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
 
 TQueryText TQueryText::Parse(const QString &Typed)
 {

@@ -46,6 +46,8 @@ public:
     // Addresses and AS numbers, whose records the address registries hold.
     bool IsAddress() const { return FKind == qkIPv4 || FKind == qkIPv6 || FKind == qkAsNumber; }
 
+    // Whether Text is one or more of the digits 0 to 9 and nothing else.
+    static bool IsDigits(QStringView Text);
     // The digits of an AS number: "64496" for "AS64496" (any case); empty for
     // any other text.
     static QString AsDigits(QStringView Text);

@@ -1,18 +1,12 @@
 #include "query/ReferralPolicy.h"
 
+#include "components/QueryText.h"
+
 #include <arpa/inet.h>
 
 #include <cstdint>
 
 namespace {
-
-bool IsDigits(QStringView Text)
-{
-    for (QChar c : Text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !Text.isEmpty();
-}
 
 bool IsLabel(QStringView Label)
 {
@@ -63,7 +57,7 @@ QString TReferralPolicy::HostRefusal(const QString &Host)
     for (const QString &label : labels)
         if (!IsLabel(label))
             return QStringLiteral("it is not a host name");
-    if (labels.size() < 2 || IsDigits(labels.last()))
+    if (labels.size() < 2 || TQueryText::IsDigits(labels.last()))
         return QStringLiteral("it names an address, not a host name");
     return {};
 }

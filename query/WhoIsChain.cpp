@@ -19,16 +19,6 @@
 
 namespace {
 
-bool IsDigits(QStringView Text)
-{
-    if (Text.isEmpty())
-        return false;
-    for (QChar c : Text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 bool IsIana(const QString &Host)
 {
     return Host.compare(TPXWhoIs::FallbackHost, Qt::CaseInsensitive) == 0;
@@ -88,7 +78,7 @@ bool ParseServer(const QString &Value, QString &Host, int &Port)
         const qsizetype colon = value.indexOf(u':');
         if (colon >= 0) {
             const QStringView digits = QStringView(value).mid(colon + 1);
-            port = IsDigits(digits) && digits.size() <= 5 ? digits.toInt() : 0;
+            port = TQueryText::IsDigits(digits) && digits.size() <= 5 ? digits.toInt() : 0;
             if (port < 1 || port > 65535)
                 return false;
             value.truncate(colon);

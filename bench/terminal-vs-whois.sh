@@ -12,9 +12,9 @@
 #               one timed shell sequence.
 #
 # Every server answers DELAY ms after the request, as a distant one does; each
-# delay listed is a world of its own. Last, `quillon --version` (start and
-# end with no query) for the share start-up takes, and, where perf may count,
-# `perf stat` of that against `whois --version`.
+# delay listed (0 and 40 by default) is a world of its own. Last, `quillon
+# --version` (start and end with no query) for the share start-up takes,
+# and, where perf may count, `perf stat` of that against `whois --version`.
 #   bash bench/terminal-vs-whois.sh [BUILD_DIR] [RUNS] [DELAY_MS...]
 set -euo pipefail
 build=${1:-build}

@@ -30,9 +30,9 @@ for b in "$build"/bench/bench_*; do
     "$b" --benchmark_min_time=0.2
 done
 
-echo "== the terminal query against the Debian whois client, whole processes"
+echo "== the terminal query against the Debian whois client, whole processes, servers answering at once and after 40 ms"
 if [ -x /usr/bin/whois ]; then
-    bash "$top/bench/terminal-vs-whois.sh" "$build" 21
+    bash "$top/bench/terminal-vs-whois.sh" "$build" 21 0 40
 else
     echo "skipped: the Debian whois client is not installed"
 fi

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -101,6 +102,9 @@ QString LastMessage;
 void Ask(TfrmMain &form, const QString &host, const char *what)
 {
     LastMessage.clear();
+    // For telling memory held from memory the allocator keeps for reuse.
+    if (qEnvironmentVariableIsSet("QUILLON_BENCH_TRIM"))
+        malloc_trim(0);
     const bool reset = ResetHighWater();
     const long before = HighWaterKiB();
     TStallProbe probe;
@@ -218,6 +222,14 @@ int main(int argc, char **argv)
         longLine.push_back(TServerStep::Write(QByteArray(1 << 20, 'x')));
     longLine.insert(longLine.end(), {TServerStep::Write("\r\n"), TServerStep::Finish()});
     AskPort43(form, longLine, "port 43, one 4 MiB line:");
+    // The same line where the summary reads a value.
+    longLine[1] = TServerStep::Write("Domain Name: example.org\r\nRegistrar: ");
+    AskPort43(form, longLine, "port 43, 4 MiB registrar:");
+    QByteArray servers;
+    for (int i = 0; servers.size() < (4 << 20); ++i)
+        servers += "Name Server: ns" + QByteArray::number(i) + ".example.net\r\n";
+    AskPort43(form, {TServerStep::Read(), TServerStep::Write(servers), TServerStep::Finish()},
+              "port 43, 4 MiB of name servers:");
 
     const QByteArray filler = "X-Filler: " + QByteArray(54, 'f') + "\r\n";
     AskRdap(form, TRdapRoute::Stream("HTTP/1.1 200 OK\r\n", filler, -1), "RDAP, endless header lines:");
@@ -229,6 +241,14 @@ int main(int argc, char **argv)
                 role.size() / 1000.0);
     AskRdap(form, TRdapRoute::Json(names), "RDAP, 64 Ki member name:");
     AskRdap(form, TRdapRoute::Json(role), "RDAP, 256 Ki role:");
+    // Memory after a hostile query is given back, or at least used again:
+    // the same queries once more must not climb.
+    const int again = qEnvironmentVariableIntValue("QUILLON_BENCH_AGAIN");
+    for (int i = 0; i < again; ++i) {
+        AskPort43(form, longLine, "again, port 43, 4 MiB line:");
+        AskRdap(form, TRdapRoute::Json(names), "again, RDAP, 64 Ki name:");
+        AskRdap(form, TRdapRoute::Json(role), "again, RDAP, 256 Ki role:");
+    }
     std::printf("whole run: peak RSS %.1f MiB\n", PeakRssKiB() / 1024.0);
     return 0;
 }

@@ -245,7 +245,7 @@ int main(int argc, char **argv)
     // the same queries once more must not climb.
     const int again = qEnvironmentVariableIntValue("QUILLON_BENCH_AGAIN");
     for (int i = 0; i < again; ++i) {
-        AskPort43(form, longLine, "again, port 43, 4 MiB line:");
+        AskPort43(form, longLine, "again, port 43, 4 MiB registrar:");
         AskRdap(form, TRdapRoute::Json(names), "again, RDAP, 64 Ki name:");
         AskRdap(form, TRdapRoute::Json(role), "again, RDAP, 256 Ki role:");
     }

@@ -3,7 +3,6 @@
 #include "query/RdapText.h"
 #include "platform/cancel.h"
 #include "platform/clientsocket.h"
-#include "platform/resolver.h"
 
 namespace {
 
@@ -53,6 +52,11 @@ void TRdapClient::SetExtraCaCertificates(const QByteArray &Pem)
     FExtraCa = Pem;
     if (FTransport)
         FTransport->SetExtraCaCertificates(FExtraCa);
+}
+
+void TRdapClient::Pin(const QString &Host, const TResolver::TResult &Resolved)
+{
+    FPinned.insert(Host.toLower(), Resolved);
 }
 
 TWhoIsHop TRdapClient::Fetch(const QUrl &Url, TCancelToken &Stop, TClock::time_point Deadline)
@@ -164,7 +168,10 @@ TRdapClient::TExchange TRdapClient::Exchange(const QUrl &Url, TCancelToken &Stop
     // The name is looked up here, where a lookup that never ends is walked
     // away from at Stop or the deadline and keeps nothing from ending; each
     // address is tried in turn until one is reached.
-    const TResolver::TResult Resolved = TResolver::Resolve(Url.host(QUrl::FullyDecoded), 0, Stop.Fd(), Deadline);
+    const QString Name = Url.host(QUrl::FullyDecoded);
+    const auto Pinned = FPinned.constFind(Name.toLower());
+    const TResolver::TResult Resolved =
+        Pinned != FPinned.cend() ? *Pinned : TResolver::Resolve(Name, 0, Stop.Fd(), Deadline);
     switch (Resolved.End) {
     case TResolver::TResult::reStopped:
         Answer.Outcome = TExchange::exStopped;

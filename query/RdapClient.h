@@ -2,7 +2,9 @@
 
 #include "query/RdapTransport.h"
 #include "query/WhoIsHop.h"
+#include "platform/resolver.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <chrono>
@@ -39,6 +41,16 @@ public:
     void SetExtraCaCertificates(const QByteArray &Pem);
     void SetAllowLoopbackHttp(bool Allow) { FAllowLoopbackHttp = Allow; }
     void SetMaxBodySize(qint64 Size) { FMaxBodySize = Size; }
+    // For tests: the transport every request goes through, in place of the
+    // module's.
+    void SetTransport(std::unique_ptr<TRdapTransport> Transport) { FTransport = std::move(Transport); }
+
+    // Requests to Host (any case) use what this lookup of it found, the
+    // addresses a referral check saw, instead of looking the name up again:
+    // a second answer could name another address than the one checked. A
+    // lookup that failed, was stopped or ran late ends the request as it would
+    // have ended it itself.
+    void Pin(const QString &Host, const TResolver::TResult &Resolved);
 
     // Asks Url and returns the hop: Protocol "RDAP", Server the URL that
     // answered, Json the body as received, Reply the body rendered as text
@@ -61,4 +73,5 @@ private:
     QByteArray FExtraCa;
     bool FAllowLoopbackHttp = false;
     qint64 FMaxBodySize = DefaultMaxBodySize;
+    QHash<QString, TResolver::TResult> FPinned; // by host name in lower case
 };

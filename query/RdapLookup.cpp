@@ -21,11 +21,9 @@ TWhoIsHop Unknown(const QString &For, const QString &Error)
     return Hop;
 }
 
-bool Internal(const QString &Host, TCancelToken &Stop, TRdapLookup::TClock::time_point Deadline, QStringList *Addresses)
+bool Internal(const QString &Host, TCancelToken &Stop, TRdapLookup::TClock::time_point Deadline)
 {
     const TResolver::TResult Resolved = TResolver::Resolve(Host, 0, Stop.Fd(), Deadline);
-    if (Addresses)
-        *Addresses = Resolved.Addresses;
     return Resolved.End == TResolver::TResult::reDone && TReferralPolicy::AnyInternal(Resolved.Addresses);
 }
 
@@ -33,20 +31,26 @@ bool Internal(const QString &Host, TCancelToken &Stop, TRdapLookup::TClock::time
 
 // The registry's link to the registrar's record is a referral like a port-43
 // one: to a host name on port 443, at a public address, unless the registry
-// itself is not at one.
+// itself is not at one. The registrar's name is looked up once, here, and the
+// request goes to what this lookup found.
 QString TRdapLookup::RegistrarRefusal(const QUrl &Registrar, const QUrl &Registry, TCancelToken &Stop,
-                                      TClock::time_point Deadline)
+                                      TClock::time_point Deadline, TResolver::TResult *Resolved)
 {
     const QString Host = Registrar.host(QUrl::FullyDecoded);
-    if (Internal(Registry.host(QUrl::FullyDecoded), Stop, Deadline, nullptr))
+    const bool RegistryInternal = Internal(Registry.host(QUrl::FullyDecoded), Stop, Deadline);
+    if (!RegistryInternal) {
+        QString Refusal = TReferralPolicy::HostRefusal(Host);
+        if (Refusal.isEmpty())
+            Refusal = TReferralPolicy::PortRefusal(Registrar.port(443), 443);
+        if (!Refusal.isEmpty())
+            return Refusal;
+    }
+    const TResolver::TResult Found = TResolver::Resolve(Host, 0, Stop.Fd(), Deadline);
+    if (Resolved)
+        *Resolved = Found;
+    if (RegistryInternal || Found.End != TResolver::TResult::reDone)
         return {};
-    QString Refusal = TReferralPolicy::HostRefusal(Host);
-    if (Refusal.isEmpty())
-        Refusal = TReferralPolicy::PortRefusal(Registrar.port(443), 443);
-    QStringList Addresses;
-    if (Refusal.isEmpty() && Internal(Host, Stop, Deadline, &Addresses))
-        Refusal = TReferralPolicy::AddressRefusal(Host, Addresses, false);
-    return Refusal;
+    return TReferralPolicy::AddressRefusal(Host, Found.Addresses, false);
 }
 
 QList<TWhoIsHop> TRdapLookup::Domain(const TQueryText &Query, TRdapClient &Client, TCancelToken &Stop,
@@ -64,8 +68,10 @@ QList<TWhoIsHop> TRdapLookup::Domain(const TQueryText &Query, TRdapClient &Clien
     const QUrl Registrar = TRdapBootstrap::RegistrarUrl(Hops[0].Json);
     if (!Registrar.isValid() || Registrar.adjusted(QUrl::NormalizePathSegments) == QUrl(Hops[0].Server).adjusted(QUrl::NormalizePathSegments))
         return Hops;
-    const QString Refusal = RegistrarRefusal(Registrar, QUrl(Hops[0].Server), Stop, Deadline);
+    TResolver::TResult Resolved;
+    const QString Refusal = RegistrarRefusal(Registrar, QUrl(Hops[0].Server), Stop, Deadline, &Resolved);
     if (Refusal.isEmpty()) {
+        Client.Pin(Registrar.host(QUrl::FullyDecoded), Resolved);
         Hops << Client.Fetch(Registrar, Stop, Deadline);
     } else {
         TWhoIsHop Refused;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "query/WhoIsHop.h"
+#include "platform/resolver.h"
 
 #include <QList>
 #include <QString>
@@ -28,9 +29,11 @@ public:
                                    TClock::time_point Deadline);
 
     // Why the registry at Registry may not send the query on to Registrar;
-    // empty when it may.
+    // empty when it may. Resolved (if given) is what the one lookup of the
+    // registrar's host found, for the request to connect to; it stays
+    // reFailed where the name alone refused the link.
     static QString RegistrarRefusal(const QUrl &Registrar, const QUrl &Registry, TCancelToken &Stop,
-                                    TClock::time_point Deadline);
+                                    TClock::time_point Deadline, TResolver::TResult *Resolved = nullptr);
 
     // An IP address (or block) or an AS number ("AS64496"), asked at the
     // address registry whose WHOIS host IANA's referral named.

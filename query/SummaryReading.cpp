@@ -413,6 +413,24 @@ TSummaryReading TSummaryReading::FromRdap(const QByteArray &Json)
     return reading;
 }
 
+// Values are kept the way the memo shows them, and only as much of them as
+// a value can be: the rest of a huge line is neither copied nor read.
+QString TSummaryReading::Bounded(const QString &Raw)
+{
+    const QString trimmed = Raw.trimmed();
+    qsizetype kept = std::min<qsizetype>(trimmed.size(), MaxValueLength);
+    if (kept < trimmed.size() && trimmed.at(kept - 1).isHighSurrogate())
+        --kept;
+    QString value = WhoIsReply::MemoText(QStringView(trimmed).left(kept).toUtf8()).trimmed();
+    if (kept == trimmed.size() && value.size() <= MaxValueLength)
+        return value;
+    kept = std::min<qsizetype>(value.size(), MaxValueLength);
+    if (kept < value.size() && value.at(kept - 1).isHighSurrogate())
+        --kept;
+    value.truncate(kept);
+    return value + QChar(0x2026);
+}
+
 void TSummaryReading::Add(TSummaryField Field, const QString &Raw)
 {
     if (Field == F::None || Field == F::Count)
@@ -421,8 +439,7 @@ void TSummaryReading::Add(TSummaryField Field, const QString &Raw)
     const bool redirected = Field == F::Range || Field == F::Cidr || Field == F::DnssecKey || Field == F::Registrar;
     if (!IsList(Field) && !redirected && (!Values(Field).isEmpty() || Redacted(Field)))
         return;
-    // Values are kept the way the memo shows them.
-    const QString value = WhoIsReply::MemoText(Raw.trimmed().toUtf8()).trimmed();
+    const QString value = Bounded(Raw);
     if (value.isEmpty())
         return;
     if (CanBeRedacted(Field) && (IsRedaction(value) || Redacted(Field))) {
@@ -533,7 +550,7 @@ void TSummaryReading::AddStatus(const QString &Value)
 void TSummaryReading::AddOne(TSummaryField Field, const QString &Value)
 {
     QStringList &values = FValues[size_t(Field)];
-    if (Value.isEmpty() || (!IsList(Field) && !values.isEmpty()) || values.contains(Value))
+    if (Value.isEmpty() || values.size() >= (IsList(Field) ? MaxValues : 1) || values.contains(Value))
         return;
     values.append(Value);
 }

@@ -14,6 +14,13 @@
 class TSummaryReading
 {
 public:
+    // A value is a name, a date, an address: one past MaxValueLength
+    // characters is cut (ending in an ellipsis), and a list field keeps its
+    // first MaxValues values, so that a hostile reply of one huge line or of
+    // endless name servers makes a summary of a few lines all the same.
+    static constexpr int MaxValueLength = 256;
+    static constexpr int MaxValues = 32;
+
     // A port-43 reply as the memo shows it, read with Format's labels.
     static TSummaryReading FromText(const QString &Text, const TSummaryFormat &Format);
     // An RDAP answer (RFC 9083), as received.
@@ -32,6 +39,7 @@ public:
     bool RateLimited = false;
 
 private:
+    static QString Bounded(const QString &Raw);
     void AddStatus(const QString &Value);
     void AddOne(TSummaryField Field, const QString &Value);
 

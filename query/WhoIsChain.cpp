@@ -383,25 +383,29 @@ QString TWhoIsChain::NameRefusal(const TServer &Server) const
 // Resolves a referred server's name, refuses it when it lies in an internal
 // range (unless the first server does too), and otherwise pins the request
 // to the address checked, so that a second lookup cannot answer otherwise.
-// A lookup that fails, is stopped or runs late refuses nothing: the exchange
-// then fails, or the chain ends, the way it would without the check.
+// A lookup that fails refuses nothing, but the hop then fails with its error
+// rather than looking the name up again, whose answer nothing would check; a
+// stopped or late one ends the chain before the hop.
 QString TWhoIsChain::AddressRefusal(TServer &Server, const TServer &First, TCancelToken &Stop,
                                     TClock::time_point Deadline) const
 {
     if (Mapped(Server.Host))
         return {};
     const TResolver::TResult resolved = TResolver::Resolve(Server.Host, FTimeout, Stop.Fd(), Deadline);
-    if (resolved.End != TResolver::TResult::reDone || resolved.Addresses.isEmpty())
+    if (resolved.End == TResolver::TResult::reFailed || (resolved.End == TResolver::TResult::reDone && resolved.Addresses.isEmpty())) {
+        Server.LookupError = resolved.Error.isEmpty() ? QStringLiteral("the name %1 has no address").arg(Server.Host)
+                                                      : resolved.Error;
         return {};
+    }
+    if (resolved.End != TResolver::TResult::reDone)
+        return {};
+    Server.Address = resolved.Addresses.first();
     if (TReferralPolicy::AnyInternal(resolved.Addresses) && !Mapped(First.Host)) {
         const TResolver::TResult first = TResolver::Resolve(First.Host, FTimeout, Stop.Fd(), Deadline);
         if (first.End == TResolver::TResult::reDone && TReferralPolicy::AnyInternal(first.Addresses))
             return {};
     }
-    const QString refusal = TReferralPolicy::AddressRefusal(Server.Host, resolved.Addresses, false);
-    if (refusal.isEmpty())
-        Server.Address = resolved.Addresses.first();
-    return refusal;
+    return TReferralPolicy::AddressRefusal(Server.Host, resolved.Addresses, false);
 }
 
 // One exchange with one server, bounded by what is left of the query's time,
@@ -411,6 +415,11 @@ TWhoIsHop TWhoIsChain::AskOne(TPXWhoIs &WhoIs, const TServer &Server, const TQue
 {
     TWhoIsHop hop;
     hop.Server = ServerName(Server.Host, Server.Port);
+    if (!Server.LookupError.isEmpty()) {
+        hop.End = TWhoIsHop::heFailed;
+        hop.Error = Server.LookupError;
+        return hop;
+    }
     const QString request = WhoIsServers::Request(Server.Host, Query);
     if (request != Query.Name())
         hop.Request = request;

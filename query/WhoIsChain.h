@@ -102,6 +102,7 @@ private:
         int Port = 0; // 0: the chain's port
         bool FromSnapshot = false; // named by the built-in copy of IANA's records
         QString Address; // where a checked referral's name resolved to; empty: resolve when asked
+        QString LookupError; // the check's lookup of the name failed: why (the server is not asked)
     };
 
     static TServer FirstServer(const TQueryText &Query, const QStringList &ServerList);

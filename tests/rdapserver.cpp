@@ -8,6 +8,8 @@
 #include <QSslSocket>
 #include <QTcpServer>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -54,10 +56,14 @@ protected:
                 return (void)Socket->readAll();
             *Head += Socket->readAll();
             QByteArray Response;
-            if (Head->contains("\r\n\r\n") && FOwner.Answer(*Head, Response)) {
-                Socket->write(Response);
+            TRdapRoute Route;
+            if (!Head->contains("\r\n\r\n") || !FOwner.Answer(*Head, Response, Route))
+                return;
+            Socket->write(Response);
+            if (Route.Streamed)
+                Stream(Socket, Route.Piece, Route.Total < 0 ? -1 : std::max<qint64>(0, Route.Total - Response.size()));
+            else
                 Socket->disconnectFromHost();
-            }
         });
         if (FOwner.FScheme == Https) {
             Socket->setSslConfiguration(FTls);
@@ -66,6 +72,24 @@ protected:
     }
 
 private:
+    // Keeps about a mebibyte queued (before and after encryption) until Left bytes (< 0: no end) are sent.
+    static void Stream(QSslSocket *Socket, const QByteArray &Piece, qint64 Left)
+    {
+        auto TopUp = [Socket, Piece, Left]() mutable {
+            while (Left != 0 && Socket->bytesToWrite() + Socket->encryptedBytesToWrite() < (1 << 20) && !Piece.isEmpty()) {
+                const qint64 Size = Left < 0 ? Piece.size() : std::min<qint64>(Left, Piece.size());
+                Socket->write(Piece.constData(), Size);
+                if (Left > 0)
+                    Left -= Size;
+            }
+            if (Left == 0)
+                Socket->disconnectFromHost();
+        };
+        QObject::connect(Socket, &QSslSocket::bytesWritten, Socket, TopUp);
+        QObject::connect(Socket, &QSslSocket::encryptedBytesWritten, Socket, TopUp);
+        TopUp();
+    }
+
     TRdapServer &FOwner;
     QSslConfiguration FTls;
 };
@@ -130,12 +154,12 @@ void TRdapServer::run()
 }
 
 // Builds the response for one request head; false for a silent route.
-bool TRdapServer::Answer(const QByteArray &Head, QByteArray &Response)
+bool TRdapServer::Answer(const QByteArray &Head, QByteArray &Response, TRdapRoute &Route)
 {
     const QList<QByteArray> Lines = Head.left(Head.indexOf("\r\n\r\n")).split('\n');
     const QList<QByteArray> First = Lines.value(0).trimmed().split(' ');
     const QString Path = QString::fromLatin1(First.value(1));
-    TRdapRoute Route{404, {}, {}, false};
+    Route = TRdapRoute{404, {}, {}, false};
     {
         QMutexLocker Lock(&FMutex);
         FRequests << QString::fromLatin1(First.value(0)) + QLatin1Char(' ') + Path;
@@ -146,6 +170,10 @@ bool TRdapServer::Answer(const QByteArray &Head, QByteArray &Response)
     }
     if (Route.Silent)
         return false;
+    if (Route.Streamed) {
+        Response = Route.Body;
+        return true;
+    }
     Response = "HTTP/1.1 " + QByteArray::number(Route.Status) + ' ' + Reason(Route.Status) + "\r\n"
                + "Content-Type: application/rdap+json\r\n"
                + "Content-Length: " + QByteArray::number(Route.Body.size()) + "\r\n"

@@ -27,6 +27,13 @@ struct TRdapRoute
     QByteArray Body;
     QList<QPair<QByteArray, QByteArray>> Headers;
     bool Silent = false; // read the request, never answer
+    // A streamed answer: Head as it stands (status line included), then
+    // Piece again and again up to Total bytes in all (-1: until the client
+    // goes), sent as the connection drains, so that the server holds no more
+    // than a few pieces however long the answer is.
+    bool Streamed = false;
+    QByteArray Piece;
+    qint64 Total = 0;
 
     static TRdapRoute Json(const QByteArray &Body) { return {200, Body, {}, false}; }
     static TRdapRoute Error(int Status, QList<QPair<QByteArray, QByteArray>> Headers = {})
@@ -38,6 +45,10 @@ struct TRdapRoute
         return {Status, {}, {{"Location", Location}}, false};
     }
     static TRdapRoute Silence() { return {0, {}, {}, true}; }
+    static TRdapRoute Stream(const QByteArray &Head, const QByteArray &Piece, qint64 Total)
+    {
+        return {0, Head, {}, false, true, Piece, Total};
+    }
 };
 
 class TRdapServer : public QThread
@@ -66,7 +77,7 @@ private:
     friend class TListener;
 
     void run() override;
-    bool Answer(const QByteArray &Head, QByteArray &Response);
+    bool Answer(const QByteArray &Head, QByteArray &Response, TRdapRoute &Route);
 
     TScheme FScheme;
     QSemaphore FReady;

@@ -8,6 +8,7 @@
 #include "query/RdapTransport.h"
 #include "data/rdapbootstrap.h"
 #include "platform/cancel.h"
+#include "platform/resolver.h"
 #include "loopbackserver.h"
 #include "rdapserver.h"
 
@@ -17,7 +18,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
+
+#include <netdb.h>
 
 using TClock = std::chrono::steady_clock;
 Q_DECLARE_METATYPE(TWhoIsHop::TEnd)
@@ -34,6 +38,59 @@ QByteArray ThinRegistryAnswer(const QUrl &Registrar)
                              R"({"rel":"related","href":")")
            + Registrar.toEncoded() + R"(","type":"application/rdap+json"}]})";
 }
+
+// A DNS whose answers for the registrar's name change from one lookup to
+// the next, as an attacker's can: each lookup of it takes the next answer
+// (the last stays), "" failing. The registry's name always answers a
+// documentation address. Nothing is ever connected to: the requests go to
+// TRecordingTransport.
+namespace ChangingDns {
+constexpr char Registry[] = "rdap.registry.example";
+constexpr char Registrar[] = "rdap.registrar.example";
+std::mutex Mutex;
+QStringList Answers;
+int Lookups = 0;
+
+int Lookup(const char *Name, const char *Service, const addrinfo *Hints, addrinfo **Result)
+{
+    QString answer;
+    {
+        const std::lock_guard<std::mutex> lock(Mutex);
+        if (qstrcmp(Name, Registry) == 0)
+            answer = QStringLiteral("192.0.2.1");
+        else if (qstrcmp(Name, Registrar) == 0)
+            answer = Answers.value(std::min<int>(Lookups++, Answers.size() - 1));
+    }
+    if (answer.isEmpty())
+        return EAI_NONAME;
+    addrinfo numeric = *Hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return ::getaddrinfo(answer.toLatin1().constData(), Service, &numeric, Result);
+}
+} // namespace ChangingDns
+
+// Answers by path and writes down which address each request was sent to.
+class TRecordingTransport : public TRdapTransport
+{
+public:
+    TRecordingTransport(QMap<QString, QByteArray> Answers, std::shared_ptr<QStringList> Sent)
+        : FAnswers(std::move(Answers)), FSent(std::move(Sent))
+    {
+    }
+    void SetExtraCaCertificates(const QByteArray &) override {}
+    TExchange Get(const QUrl &Url, const QString &Address, int, TClock::time_point, qint64) override
+    {
+        *FSent << Url.host() + QStringLiteral(" at ") + Address;
+        TExchange Answer;
+        Answer.Status = FAnswers.contains(Url.path()) ? 200 : 404;
+        Answer.Body = FAnswers.value(Url.path());
+        return Answer;
+    }
+
+private:
+    QMap<QString, QByteArray> FAnswers;
+    std::shared_ptr<QStringList> FSent;
+};
 
 } // namespace
 
@@ -65,6 +122,10 @@ private slots:
     void liveBootstrapFromTwoThreads();
     void lookupDomain_data();
     void lookupDomain();
+    void registrarAskedWhereChecked_data();
+    void registrarAskedWhereChecked();
+    void pinnedAddressVerifiedByName_data();
+    void pinnedAddressVerifiedByName();
     void lookupAddress_data();
     void lookupAddress();
 
@@ -569,6 +630,97 @@ void TestRdapClient::lookupDomain()
     QCOMPARE(Hops.last().Error, lastError);
     TRdapBootstrap::ForgetLive();
     TRdapBootstrap::SetLiveUrl(QUrl(QString::fromLatin1(TRdapBootstrap::IanaDnsUrl)));
+}
+
+// The registrar's link is checked against what its name resolves to, and
+// the request goes to the address checked, whatever a later lookup says.
+void TestRdapClient::registrarAskedWhereChecked_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("error");
+    const QString Registry = QStringLiteral("rdap.registry.example at 192.0.2.1");
+    QTest::newRow("public, then loopback") << QStringList{"192.0.2.7", "127.0.0.1"}
+                                           << QStringList{Registry, Registry, "rdap.registrar.example at 192.0.2.7"}
+                                           << int(TWhoIsHop::heDone) << "";
+    QTest::newRow("loopback at once") << QStringList{"127.0.0.1"} << QStringList{Registry, Registry}
+                                      << int(TWhoIsHop::heRefused)
+                                      << "rdap.registrar.example resolves to 127.0.0.1, which is not a public address";
+    // A lookup that fails is not made again: the next answer could be anything.
+    QTest::newRow("no answer, then loopback")
+        << QStringList{"", "127.0.0.1"} << QStringList{Registry, Registry} << int(TWhoIsHop::heFailed)
+        << "the RDAP request to rdap.registrar.example failed: the name rdap.registrar.example could not be resolved: "
+           + QString::fromLocal8Bit(::gai_strerror(EAI_NONAME));
+}
+
+void TestRdapClient::registrarAskedWhereChecked()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, sent);
+    QFETCH(int, end);
+    QFETCH(QString, error);
+    {
+        const std::lock_guard<std::mutex> lock(ChangingDns::Mutex);
+        ChangingDns::Answers = answers;
+        ChangingDns::Lookups = 0;
+    }
+    TResolver::SetLookupFunction(&ChangingDns::Lookup);
+    TRdapBootstrap::SetLiveUrl(QUrl(QStringLiteral("https://rdap.registry.example/dns.json")));
+    TRdapBootstrap::ForgetLive();
+    const QUrl Registrar(QStringLiteral("https://rdap.registrar.example/domain/thin.test"));
+    auto Sent = std::make_shared<QStringList>();
+    TRdapClient Client;
+    Client.SetTransport(std::make_unique<TRecordingTransport>(
+        QMap<QString, QByteArray>{
+            {"/dns.json", R"({"services":[[["test"],["https://rdap.registry.example/"]]]})"},
+            {"/domain/thin.test", ThinRegistryAnswer(Registrar)},
+        },
+        Sent));
+    TCancelToken Stop;
+    const QList<TWhoIsHop> Hops =
+        TRdapLookup::Domain(TQueryText::Parse("thin.test"), Client, Stop, TClock::now() + std::chrono::seconds(20));
+    TResolver::SetLookupFunction(nullptr);
+    TRdapBootstrap::ForgetLive();
+    TRdapBootstrap::SetLiveUrl(QUrl(QString::fromLatin1(TRdapBootstrap::IanaDnsUrl)));
+
+    QCOMPARE(*Sent, sent);
+    QCOMPARE(Hops.size(), 2);
+    QCOMPARE(Hops[1].Server, Registrar.toString());
+    QCOMPARE(int(Hops[1].End), end);
+    QCOMPARE(Hops[1].Error, error);
+    const std::lock_guard<std::mutex> lock(ChangingDns::Mutex);
+    QCOMPARE(ChangingDns::Lookups, 1);
+}
+
+// A request to a pinned address still verifies the certificate against the
+// URL's host name; the test certificate names 127.0.0.1 and localhost, so a
+// check against the address would pass where it must not.
+void TestRdapClient::pinnedAddressVerifiedByName_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("end");
+    QTest::newRow("name in the certificate") << "localhost" << int(TWhoIsHop::heDone);
+    QTest::newRow("name not in it") << "rdap.elsewhere.example" << int(TWhoIsHop::heFailed);
+}
+
+void TestRdapClient::pinnedAddressVerifiedByName()
+{
+    QFETCH(QString, host);
+    QFETCH(int, end);
+    TResolver::TResult Loopback;
+    Loopback.End = TResolver::TResult::reDone;
+    Loopback.Addresses = QStringList{"127.0.0.1"};
+    TRdapClient Client;
+    Client.SetExtraCaCertificates(TRdapServer::TestCa());
+    Client.Pin(host.toUpper(), Loopback);
+    TCancelToken Stop;
+    QUrl Url = FServer->Url(QStringLiteral("/domain/example.com"));
+    Url.setHost(host);
+    const TWhoIsHop Hop = Client.Fetch(Url, Stop, TClock::now() + std::chrono::seconds(20));
+    QCOMPARE(int(Hop.End), end);
+    if (end == TWhoIsHop::heFailed)
+        QVERIFY2(Hop.Error.startsWith(QStringLiteral("TLS failure with ") + host), qPrintable(Hop.Error));
 }
 
 void TestRdapClient::lookupAddress_data()

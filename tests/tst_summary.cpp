@@ -105,6 +105,8 @@ private slots:
     void forgedAndControlCharacters();
     void jsonMembers();
     void noInventedFieldsFromProse();
+    void hugeValuesAndListsBounded_data();
+    void hugeValuesAndListsBounded();
 };
 
 // Each row: the server whose format the reply is in, the typed query, the
@@ -641,6 +643,57 @@ void tst_summary::noInventedFieldsFromProse()
                 "For more information on Whois status codes, please visit https://icann.org/epp\n";
     const TWhoIsSummary s = TSummaryReader::Read(TQueryText::Parse("example.com"), {hop});
     QCOMPARE(Fields(s), "answer=unknown");
+}
+
+// A reply of one huge line, or of endless values, makes a summary of a few
+// short lines: the page lays out its summary whole, so an unbounded value
+// would freeze the window.
+void tst_summary::hugeValuesAndListsBounded_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("values");
+    const QByteArray huge(1 << 20, 'x');
+    const QString cut = QString(TSummaryReading::MaxValueLength, u'x') + QChar(0x2026);
+    QTest::newRow("one huge registrar line") << "Domain Name: EXAMPLE.COM\r\nRegistrar: " + huge + "\r\n"
+                                             << int(F::Registrar) << cut << 1;
+    QTest::newRow("one huge organisation line") << "Domain Name: EXAMPLE.COM\r\nRegistrant Organization: " + huge
+                                                       + "\r\n"
+                                                << int(F::Organization) << cut << 1;
+    // Control characters are marked first: the marks count towards the bound.
+    QTest::newRow("huge line of control characters")
+        << "Domain Name: EXAMPLE.COM\r\nRegistrar: " + QByteArray(100000, '\x07') + "\r\n" << int(F::Registrar)
+        << QString(TSummaryReading::MaxValueLength, QChar(0x2407)) + QChar(0x2026) << 1;
+    // An emoji (two UTF-16 units) across the bound is not split.
+    QTest::newRow("surrogate pair at the bound")
+        << "Domain Name: EXAMPLE.COM\r\nRegistrar: " + QByteArray(TSummaryReading::MaxValueLength - 1, 'x')
+               + "\xF0\x9F\x98\x80tail\r\n"
+        << int(F::Registrar) << QString(TSummaryReading::MaxValueLength - 1, u'x') + QChar(0x2026) << 1;
+    QByteArray servers = "Domain Name: EXAMPLE.COM\r\n";
+    for (int i = 0; i < 20000; ++i)
+        servers += "Name Server: ns" + QByteArray::number(i) + ".example.net\r\n";
+    QTest::newRow("endless name servers") << servers << int(F::NameServers) << "ns0.example.net"
+                                          << TSummaryReading::MaxValues;
+}
+
+void tst_summary::hugeValuesAndListsBounded()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, field);
+    QFETCH(QString, first);
+    QFETCH(int, values);
+    TWhoIsHop hop;
+    hop.Server = "whois.verisign-grs.com";
+    hop.Reply = reply;
+    const TWhoIsSummary s = TSummaryReader::Read(TQueryText::Parse("example.com"), {hop});
+    QCOMPARE(s.Field(F(field)).First(), first);
+    QCOMPARE(s.Field(F(field)).Values.size(), values);
+    const int longest = TSummaryReading::MaxValues * (TSummaryReading::MaxValueLength + 2) + 100;
+    for (const TWhoIsSummary::TLine &line : s.Lines(QLocale::c(), QDate(2026, 12, 14))) {
+        QVERIFY2(line.Line().size() <= longest, qPrintable(line.Label));
+        QVERIFY2(line.Tooltip.size() <= longest, qPrintable(line.Label));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_summary)

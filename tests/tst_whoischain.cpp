@@ -5,6 +5,7 @@
 #include "loopbackserver.h"
 #include "whoisworld.h"
 #include "platform/cancel.h"
+#include "platform/resolver.h"
 #include "rdapserver.h"
 #include "query/RdapBootstrap.h"
 #include "query/WhoIsReply.h"
@@ -13,7 +14,10 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+
+#include <netdb.h>
 
 namespace {
 
@@ -67,6 +71,8 @@ private slots:
     void referralsOnlyToPublicServers_data();
     void referralsOnlyToPublicServers();
     void refusedIanaReferralIsNotRemembered();
+    void referralAskedWhereChecked_data();
+    void referralAskedWhereChecked();
     void textWithALineBreakAsksNoServer();
 
 private:
@@ -712,6 +718,76 @@ void tst_whoischain::referralsOnlyToPublicServers()
     QCOMPARE(hops[2].Error, reason);
     QCOMPARE(trap.Connections(), 0);
     QVERIFY(WhoIsReply::MemoText(hops).endsWith(QStringLiteral("[referral to %1 not followed: %2]").arg(refused, reason)));
+}
+
+namespace {
+
+// A DNS whose answer for one name changes from one lookup to the next: each
+// lookup takes the next answer (the last stays), "" failing.
+namespace ChangingDns {
+constexpr char Name[] = "whois.changing.example";
+std::mutex Mutex;
+QStringList Answers;
+int Lookups = 0;
+
+int Lookup(const char *Host, const char *Service, const addrinfo *Hints, addrinfo **Result)
+{
+    if (qstrcmp(Host, Name) != 0)
+        return ::getaddrinfo(Host, Service, Hints, Result);
+    QString answer;
+    {
+        const std::lock_guard<std::mutex> lock(Mutex);
+        answer = Answers.value(std::min<int>(Lookups++, Answers.size() - 1));
+    }
+    if (answer.isEmpty())
+        return EAI_NONAME;
+    addrinfo numeric = *Hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return ::getaddrinfo(answer.toLatin1().constData(), Service, &numeric, Result);
+}
+} // namespace ChangingDns
+
+} // namespace
+
+// A referral's name is looked up once, for the check; a lookup that failed is
+// not made again when the server is asked, since its answer would go
+// unchecked (here: to loopback).
+void tst_whoischain::referralAskedWhereChecked_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no answer, then loopback")
+        << QStringList{"", "127.0.0.1"} << int(TWhoIsHop::heFailed)
+        << "the name whois.changing.example could not be resolved: " + QString::fromLocal8Bit(::gai_strerror(EAI_NONAME));
+    QTest::newRow("loopback at once") << QStringList{"127.0.0.1"} << int(TWhoIsHop::heRefused)
+                                      << "whois.changing.example resolves to 127.0.0.1, which is not a public address";
+}
+
+void tst_whoischain::referralAskedWhereChecked()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, end);
+    QFETCH(QString, error);
+    {
+        const std::lock_guard<std::mutex> lock(ChangingDns::Mutex);
+        ChangingDns::Answers = answers;
+        ChangingDns::Lookups = 0;
+    }
+    TServers servers;
+    servers.Add("whois.iana.org", "refer: whois.nic.example\n");
+    servers.Add("whois.nic.example", "Domain Name: example.example\nRegistrar WHOIS Server: whois.changing.example\n");
+    TWhoIsChain chain = chainFor(servers);
+    TCancelToken stop;
+    TResolver::SetLookupFunction(&ChangingDns::Lookup);
+    const QList<TWhoIsHop> hops = chain.Run(QStringLiteral("example.example"), stop, NoDeadline);
+    TResolver::SetLookupFunction(nullptr);
+
+    QCOMPARE(ServersOf(hops), (QStringList{"whois.iana.org", "whois.nic.example", "whois.changing.example"}));
+    QCOMPARE(int(hops[2].End), end);
+    QCOMPARE(hops[2].Error, error);
+    const std::lock_guard<std::mutex> lock(ChangingDns::Mutex);
+    QCOMPARE(ChangingDns::Lookups, 1);
 }
 
 // What IANA names is remembered only when it may be asked.

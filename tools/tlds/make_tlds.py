@@ -22,7 +22,6 @@ import argparse
 import codecs
 import datetime
 import json
-import subprocess
 import sys
 from pathlib import Path
 
@@ -45,19 +44,6 @@ TYPES = {
     "restricted-generic": "generic-restricted",
     "test": "test",
 }
-
-
-def fetch(cache, package, version):
-    root = cache / f"{package}-{version}"
-    if (root / ".done").exists():
-        return root
-    root.mkdir(parents=True, exist_ok=True)
-    subprocess.run(["npm", "pack", "--silent", f"{package}@{version}"], cwd=root,
-                   check=True, stdout=subprocess.DEVNULL)
-    tgz = next(root.glob("*.tgz"))
-    subprocess.run(["tar", "xzf", tgz.name], cwd=root, check=True)
-    (root / ".done").touch()
-    return root
 
 
 def day(milliseconds):
@@ -106,7 +92,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cache", type=Path, default=Path.home() / ".cache" / "quillon-tlds")
     args = parser.parse_args()
-    root = fetch(args.cache, PACKAGE, VERSION)
+    root = make_bootstrap.fetch_package(args.cache, PACKAGE, VERSION)
     bootstrap = make_bootstrap.fetch(args.cache)
     rdap_bases = dict(make_bootstrap.services(bootstrap))
     rdap_bases = {tld: " ".join(bases) for tld, bases in rdap_bases.items()}

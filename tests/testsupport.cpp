@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <netdb.h>
+
 namespace testsupport {
 
 QImage Render(QWidget &widget)
@@ -29,4 +31,13 @@ char *toString(const TRect &r)
 {
     return qstrdup(QStringLiteral("TRect(%1, %2, %3, %4)").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
                        .toLatin1().constData());
+}
+
+int testsupport::AnswerNumerically(const QString &Address, const char *Service, const addrinfo *Hints, addrinfo **Result)
+{
+    if (Address.isEmpty())
+        return EAI_NONAME;
+    addrinfo numeric = *Hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return ::getaddrinfo(Address.toLatin1().constData(), Service, &numeric, Result);
 }

@@ -11,6 +11,7 @@
 #include "platform/resolver.h"
 #include "loopbackserver.h"
 #include "rdapserver.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,11 +62,7 @@ int Lookup(const char *Name, const char *Service, const addrinfo *Hints, addrinf
         else if (qstrcmp(Name, Registrar) == 0)
             answer = Answers.value(std::min<int>(Lookups++, Answers.size() - 1));
     }
-    if (answer.isEmpty())
-        return EAI_NONAME;
-    addrinfo numeric = *Hints;
-    numeric.ai_flags |= AI_NUMERICHOST;
-    return ::getaddrinfo(answer.toLatin1().constData(), Service, &numeric, Result);
+    return testsupport::AnswerNumerically(answer, Service, Hints, Result);
 }
 } // namespace ChangingDns
 

@@ -7,6 +7,7 @@
 #include "platform/cancel.h"
 #include "platform/resolver.h"
 #include "rdapserver.h"
+#include "testsupport.h"
 #include "query/RdapBootstrap.h"
 #include "query/WhoIsReply.h"
 
@@ -739,11 +740,7 @@ int Lookup(const char *Host, const char *Service, const addrinfo *Hints, addrinf
         const std::lock_guard<std::mutex> lock(Mutex);
         answer = Answers.value(std::min<int>(Lookups++, Answers.size() - 1));
     }
-    if (answer.isEmpty())
-        return EAI_NONAME;
-    addrinfo numeric = *Hints;
-    numeric.ai_flags |= AI_NUMERICHOST;
-    return ::getaddrinfo(answer.toLatin1().constData(), Service, &numeric, Result);
+    return testsupport::AnswerNumerically(answer, Service, Hints, Result);
 }
 } // namespace ChangingDns
 

@@ -294,7 +294,7 @@ void TfrmMain::CreateDataPanel()
     tsDomain = AddListPage("tsDomain", "Domains");
     lbDomain = AddList(tsDomain, "lbDomain", DomainRows, DomainRowCount);
     lblDomainToday = AddTodayLine(tsDomain, lbDomain);
-    WhoIsPage = new TWhoIsPage(PXWhoIs, lblWhoIs, edHost, btnWhoIs);
+    WhoIsPage = new TWhoIsPage(PXWhoIs, edHost, btnWhoIs);
     WhoIsPage->SetTabPredecessor(PXOutlookbar);
     tsWhoIs = WhoIsPage;
     pcMode->addWidget(WhoIsPage);
@@ -564,20 +564,15 @@ void TfrmMain::Search(QLineEdit *edit, int column, QLineEdit *other)
     QWidget *page = pcMode->currentWidget();
     if (page == tsWhoIs)
         return;
-    if (page == tsTlds) {
-        {
-            const QSignalBlocker detached(other);
-            other->clear();
-        }
-        tsTlds->Search(edit == edCode, edit->text());
-        return;
-    }
-    TListBox *listBox = PageListBox(page);
-
     {
         const QSignalBlocker detached(other);
         other->clear();
     }
+    if (page == tsTlds) {
+        tsTlds->Search(edit == edCode, edit->text());
+        return;
+    }
+    TListBox *listBox = PageListBox(page);
     if (!listBox)
         return;
 

@@ -16,22 +16,22 @@
 
 #include <QClipboard>
 #include <QDate>
-#include <QHelpEvent>
-#include <QResizeEvent>
-#include <QTextDocument>
-
-#include <cmath>
-#include <QTextEdit>
-#include <QToolTip>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -52,9 +52,8 @@ void ShowStatus(QLabel *Status, const QString &Shown, const QString &Spoken)
 
 } // namespace
 
-TWhoIsPage::TWhoIsPage(TPXWhoIs *Component, QLabel *HostLabel, QLineEdit *Host, QPushButton *Button,
-                       QWidget *parent)
-    : QWidget(parent), FComponent(Component), FHostLabel(HostLabel), FHost(Host), FButton(Button)
+TWhoIsPage::TWhoIsPage(TPXWhoIs *Component, QLineEdit *Host, QPushButton *Button, QWidget *parent)
+    : QWidget(parent), FComponent(Component), FHost(Host), FButton(Button)
 {
     setObjectName(QStringLiteral("tsWhoIs"));
     setWindowTitle(QStringLiteral("Who Is"));

@@ -31,7 +31,7 @@ class TWhoIsPage : public QWidget
 public:
     // Component supplies the server list, port, time limits and reply cap;
     // the host row lives in the form's search box.
-    TWhoIsPage(TPXWhoIs *Component, QLabel *HostLabel, QLineEdit *Host, QPushButton *Button,
+    TWhoIsPage(TPXWhoIs *Component, QLineEdit *Host, QPushButton *Button,
                QWidget *parent = nullptr);
     ~TWhoIsPage() override;
 
@@ -76,7 +76,6 @@ private:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
     TPXWhoIs *FComponent;
-    QLabel *FHostLabel;
     QLineEdit *FHost;
     QPushButton *FButton;
     QWidget *FTabPredecessor = nullptr;

@@ -1,5 +1,6 @@
 #include "query/WhoIsReply.h"
 
+#include "components/PXWhoIs.h"
 #include "platform/codepage.h"
 
 #include <QStringDecoder>
@@ -269,7 +270,7 @@ bool NoAnswer(const QList<TWhoIsHop> &Hops)
     return std::all_of(Hops.cbegin(), Hops.cend(), [](const TWhoIsHop &hop) {
         return hop.End == TWhoIsHop::heFailed
             || (hop.Protocol == TWhoIsHop::Whois
-                && hop.Server.compare(QLatin1String("whois.iana.org"), Qt::CaseInsensitive) == 0);
+                && hop.Server.compare(TPXWhoIs::FallbackHost, Qt::CaseInsensitive) == 0);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/LookupListLook.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
 #include "app/SubdivisionPages.h"
@@ -334,12 +335,8 @@ TListBox *TfrmMain::AddList(QWidget *page, const char *listName, const char *con
 {
     auto *list = new TListBox(page);
     list->setObjectName(QString::fromLatin1(listName));
-    list->SetColor(SysColor::InfoBk());
-    list->SetFontColor(SysColor::InfoText());
-    list->setAccessibleName(page->windowTitle());
+    SetLookupListLook(list, page->windowTitle());
     list->OnRowFields = [](const QString &row) { return LookupRow::Fields(row); };
-    list->setFont(StoredFont(QStringLiteral("Courier New"), -13));
-    list->SetItemHeight(20);
     list->SetItems(rowList(rows, count));
     list->OnDrawItem = [this](TListBox *control, int index, const TRect &rect, TOwnerDrawState state) {
         lbDomainDrawItem(control, index, rect, state);

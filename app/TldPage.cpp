@@ -1,5 +1,6 @@
 #include "app/TldPage.h"
 
+#include "app/LookupListLook.h"
 #include "data/flagcatalogue.h"
 #include "data/foldedtext.h"
 #include "data/isocodes.h"
@@ -87,12 +88,8 @@ void TTldPage::Build()
 
     FList = new TListBox(this);
     FList->setObjectName(QStringLiteral("lbTlds"));
-    FList->SetColor(SysColor::InfoBk());
-    FList->SetFontColor(SysColor::InfoText());
-    FList->setAccessibleName(windowTitle());
+    SetLookupListLook(FList, windowTitle());
     FList->OnRowFields = [](const QString &row) { return RowFields(row); };
-    FList->setFont(StoredFont(QStringLiteral("Courier New"), -13));
-    FList->SetItemHeight(20);
     FList->SetItems(rows);
     FList->OnDrawItem = [this](TListBox *control, int index, const TRect &rect, TOwnerDrawState) {
         DrawRow(control, index, rect);
